@@ -1,0 +1,75 @@
+// The console: the screen model, where its text goes, and the keyboard, behind the operations the
+// script, the line input, the line editor and the lifecycle call.
+//
+// With standard output redirected, printed text, prompts and messages go to that output as bytes
+// (line ends CR LF) while colours, locate and clear still act on the model. With a terminal, the
+// model is drawn on it whenever the program is about to wait.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/output_stream.h"
+#include "console/text_screen.h"
+
+namespace tarvelo {
+
+struct ConsoleStreams {
+  bool stdinIsConsole = false;
+  bool stdoutIsConsole = false;
+};
+
+class Console {
+ public:
+  // display may be null (no terminal: the screen lives in memory only).
+  Console(TextScreen& screen, ConsoleStreams streams, OutputStream& standardOutput,
+          KeySource& keyboard, Display* display);
+
+  TextScreen& screen() { return screen_; }
+  const TextScreen& screen() const { return screen_; }
+  ConsoleStreams streams() const { return streams_; }
+  KeySource& keyboard() { return keyboard_; }
+  OutputStream& standardOutput() { return standardOutput_; }
+  bool used() const { return used_; }
+
+  void setColor(int foreground, int background);
+  void locate(int row, int column);
+  void clearScreen();
+  void printLine(std::string_view text);
+  void writeText(std::string_view text);
+  void newLine();
+  // The editor's echo always lands on the screen model.
+  void putChar(std::uint8_t code);
+  void setCursor(int row, int column);
+  void toggleFunctionKeyLine();
+  // Showing the cursor is the moment the user looks: the frame is drawn.
+  void showCursor(CursorShape shape);
+  void hideCursor();
+  void ringBell();
+  // Draws the model as it stands, cursor hidden.
+  void present();
+
+  // The lifecycle's own plain text ("*Break*", reports, the any-key prompt): to standard output
+  // when redirected, else into the model at the cursor, each cell keeping its attribute.
+  void writeSystemText(std::string_view text);
+  void systemLineBreak();
+
+  // The end step: back to the start colours, key line off, last frame drawn.
+  void closeScreen();
+
+ private:
+  void touch() { used_ = true; }
+
+  TextScreen& screen_;
+  ConsoleStreams streams_;
+  OutputStream& standardOutput_;
+  KeySource& keyboard_;
+  Display* display_;
+  int outputColumn_ = 1;  // column count of redirected output, for the fit rule
+  bool used_ = false;
+  CursorView cursor_{};
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,42 @@
+// Turns the bytes a terminal sends for its keys into Keys: xterm / VT220 CSI and SS3 sequences
+// with modifier parameters, the Linux console's function keys, rxvt's modifier suffixes, ESC +
+// character as Alt, UTF-8 text mapped to code page 437. Pure: it is fed bytes and asked for keys;
+// the caller owns the clock for the lone-Esc wait.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+
+namespace tarvelo {
+
+class KeyDecoder {
+ public:
+  // eraseCharacter: the terminal's erase character from termios (127 on most terminals, 8 on
+  // some); it decodes as Backspace (8). 127 when it is not the erase character is code 127.
+  explicit KeyDecoder(std::uint8_t eraseCharacter = 127);
+
+  void feed(std::string_view bytes);
+  // The next complete key, if any. Bytes of an unfinished sequence stay held.
+  std::optional<Key> nextKey();
+  // Bytes are held that may be the start of a longer sequence (a lone Esc, half a CSI, part of a
+  // UTF-8 character): the caller waits briefly for more, then calls expirePartial().
+  bool hasPartial() const;
+  // No more bytes came in time: a held lone Esc becomes the Esc key; any other unfinished
+  // sequence is dropped.
+  void expirePartial();
+  void clear();
+
+ private:
+  void decodeAvailable();
+
+  std::uint8_t eraseCharacter_;
+  std::string pending_;
+  std::deque<Key> keys_;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,14 @@
+// The one-line keyboard editor behind both input operations: up to 255 characters.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace tarvelo {
+
+// Edits one line at the cursor and returns it when Enter is pressed. Does not return on the
+// break key (breakProgram) or when redirected input runs out ("Input past end of file").
+std::string editLine(Console& console);
+
+}  // namespace tarvelo

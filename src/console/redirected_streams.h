@@ -1,0 +1,47 @@
+// Standard output and standard input when they are not the console: plain byte streams.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/key_source.h"
+#include "console/output_stream.h"
+
+namespace tarvelo {
+
+// Buffered writes to a file descriptor; a failed write raises the matching device error.
+class DescriptorOutput final : public OutputStream {
+ public:
+  explicit DescriptorOutput(int fd) : fd_(fd) {}
+  void write(std::string_view bytes) override;
+  void flush() override;
+  // After a failure nothing more is attempted: the fatal report must not fail twice.
+  bool failed() const { return failed_; }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+// Bytes of a redirected standard input as keys. 13 ends a line; so does 10 unless it directly
+// follows a 13, so files with LF and with CR LF line ends both work. A zero byte is typed as 254.
+class RedirectedInput final : public KeySource {
+ public:
+  explicit RedirectedInput(int fd) : fd_(fd) {}
+  bool keyWaiting() override;
+  Key readKey() override;
+  void discardWaitingKeys() override {}
+
+ private:
+  bool fill();
+
+  int fd_;
+  char buffer_[4096];
+  std::size_t position_ = 0;
+  std::size_t size_ = 0;
+  bool ended_ = false;
+  bool lastWasCarriageReturn_ = false;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,89 @@
+// The character-cell screen: W x R cells of (code, attribute), a cursor with the lazy-wrap column
+// W + 1, a scrolling viewport of rows 1..R-1 and a last row that never scrolls.
+//
+// A pure model: it knows no file descriptor. The terminal layer draws it; the console decides
+// whether text goes here or to a redirected standard output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarvelo {
+
+// Bit 7 blink, bits 6..4 background 0..7, bits 3..0 foreground 0..15.
+using TextAttribute = std::uint8_t;
+
+struct Cell {
+  std::uint8_t code = ' ';
+  TextAttribute attribute = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct ColorSetting {
+  int foreground = 7;  // 0..31; 16..31 blink
+  int background = 0;  // 0..15; 8..15 show as 0..7
+  int border = 0;
+};
+
+enum class CursorShape : std::uint8_t { Overwrite, Insert };
+
+// (128 if foreground >= 16) + 16 * (background & 7) + (foreground & 15).
+constexpr TextAttribute attributeFor(int foreground, int background) {
+  return static_cast<TextAttribute>((foreground >= 16 ? 0x80 : 0) | ((background & 7) << 4) |
+                                    (foreground & 15));
+}
+
+class TextScreen {
+ public:
+  explicit TextScreen(int width = 80, int rows = 25);
+
+  int width() const { return width_; }
+  int rows() const { return rows_; }
+  int viewportBottom() const { return rows_ - 1; }
+  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }  // 1..W+1
+  TextAttribute currentAttribute() const { return currentAttribute_; }
+  ColorSetting colorSetting() const { return colorSetting_; }
+  bool functionKeyLine() const { return functionKeyLine_; }
+  // Counts every scroll of the viewport; lets a renderer scroll the terminal instead of redrawing.
+  std::uint64_t scrollCount() const { return scrollCount_; }
+
+  // Refusals raise "Illegal function call" and change nothing.
+  void setColor(int foreground, int background);
+  void locate(int row, int column);
+
+  void clearScreen();
+  void putChar(std::uint8_t code);
+  void newLine();
+  void writeText(std::string_view text);
+  void printLine(std::string_view text);
+  void toggleFunctionKeyLine();
+  void setCursor(int row, int column);
+  // Back to the start colours (7, 0); switches the key line off, blanking row R in 0x07.
+  void resetForClose();
+  // Writes a code into the cursor cell keeping that cell's attribute, as plain teletype output
+  // does; the lifecycle's own messages use it.
+  void putCharKeepingAttribute(std::uint8_t code);
+
+ private:
+  std::size_t index(int row, int column) const {
+    return static_cast<std::size_t>((row - 1) * width_ + (column - 1));
+  }
+  void scrollViewportUp();
+  void fillRow(int row, TextAttribute attribute);
+  void drawRowR();
+
+  int width_;
+  int rows_;
+  std::vector<Cell> cells_;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  TextAttribute currentAttribute_ = 0x07;
+  ColorSetting colorSetting_{};
+  bool functionKeyLine_ = false;
+  std::uint64_t scrollCount_ = 0;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,10 @@
+// Failures of a standard stream, mapped from errno onto the numbered device errors.
+#pragma once
+
+#include "lifecycle/run_time_error.h"
+
+namespace tarvelo {
+
+RunTimeError deviceErrorFor(int errnoValue);
+
+}  // namespace tarvelo

@@ -1,0 +1,87 @@
+// Numbered failures, the single error trap and the message table.
+//
+// A failure is a number, never a message: raiseRunTimeError abandons the operation in progress by
+// throwing. While an ErrorTrap is armed the number goes to the trap's holder; otherwise it unwinds
+// to startProgram, which writes the fatal report and ends the program.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarvelo {
+
+using RunTimeError = std::uint16_t;
+
+namespace error {
+inline constexpr RunTimeError IllegalFunctionCall = 5;
+inline constexpr RunTimeError Overflow = 6;
+inline constexpr RunTimeError OutOfMemory = 7;
+inline constexpr RunTimeError DivisionByZero = 11;
+inline constexpr RunTimeError TypeMismatch = 13;
+inline constexpr RunTimeError DeviceTimeout = 24;
+inline constexpr RunTimeError DeviceFault = 25;
+inline constexpr RunTimeError OutOfPaper = 27;
+inline constexpr RunTimeError DeviceIoError = 57;
+inline constexpr RunTimeError InputPastEndOfFile = 62;
+inline constexpr RunTimeError DeviceUnavailable = 68;
+inline constexpr RunTimeError PermissionDenied = 70;
+inline constexpr RunTimeError DiskNotReady = 71;
+inline constexpr RunTimeError DiskMediaError = 72;
+}  // namespace error
+
+namespace message {
+inline constexpr RunTimeError RedoFromStart = 0x8000;
+inline constexpr RunTimeError HitAnyKey = 0x8007;
+inline constexpr RunTimeError In = 0x8008;
+inline constexpr RunTimeError Module = 0x800B;
+inline constexpr RunTimeError AtAddress = 0x800C;
+inline constexpr RunTimeError Break = 0x800D;
+inline constexpr RunTimeError RequiresDos = 0x9800;
+inline constexpr RunTimeError StackOverflow = 0x9A00;
+inline constexpr RunTimeError FloatingPointNotLoaded = 0x9A02;
+inline constexpr RunTimeError IntegerDivideByZero = 0x9A03;
+inline constexpr RunTimeError LowLevelHeading = 0x9AFF;
+}  // namespace message
+
+// The text for a number: numbered run-time errors (high byte 0) are looked up under 0x1000 plus
+// the number; anything without an entry reads "Unprintable error".
+std::string_view messageText(RunTimeError number);
+
+// Thrown by raiseRunTimeError when no trap is armed; caught only by the lifecycle.
+struct FatalRunTimeError {
+  RunTimeError number;
+};
+
+// Thrown by raiseRunTimeError while a trap is armed; caught only by ErrorTrap::run.
+struct TrappedRunTimeError {
+  RunTimeError number;
+};
+
+[[noreturn]] void raiseRunTimeError(RunTimeError number);
+
+// The one trap slot. run() arms it around an operation and reports the number of a run-time error
+// raised inside (0 when none was); the slot is empty again when run() returns either way.
+class ErrorTrap {
+ public:
+  template <typename Operation>
+  static RunTimeError run(Operation&& operation) {
+    armed_ = true;
+    try {
+      operation();
+    } catch (const TrappedRunTimeError& raised) {
+      armed_ = false;
+      return raised.number;
+    } catch (...) {
+      armed_ = false;
+      throw;
+    }
+    armed_ = false;
+    return 0;
+  }
+  static bool armed() { return armed_; }
+
+ private:
+  static inline bool armed_ = false;
+};
+
+}  // namespace tarvelo

@@ -1,0 +1,3 @@
+#include "lifecycle/program.h"
+
+int main(int argc, char** argv) { tarvelo::startProgram(argc, argv); }

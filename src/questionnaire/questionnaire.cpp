@@ -1,0 +1,7 @@
+#include "questionnaire/questionnaire.h"
+
+namespace tarvelo {
+
+void runQuestionnaire(Console&) {}
+
+}  // namespace tarvelo
