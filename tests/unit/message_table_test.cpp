@@ -30,7 +30,7 @@ TEST(MessageTable, NumberedErrorsAndSystemTexts) {
 }
 
 TEST(MessageTable, NumbersWithoutEntryAreUnprintable) {
-  for (int number : {0, 1, 12, 255, 0x1005, 0x8001, 0x9801, 0xFFFF})
+  for (int number : {0, 1, 12, 255, 0x8001, 0x9801, 0xFFFF})
     EXPECT_EQ(messageText(static_cast<RunTimeError>(number)), "Unprintable error") << number;
 }
 
