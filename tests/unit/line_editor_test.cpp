@@ -223,5 +223,185 @@ TEST(LineEditorLimit, TypedAheadCharactersWaitUntilNoKeyIsWaitingOrSixteenGather
   EXPECT_EQ(editor.cursor(), 20u);
 }
 
+struct CursorAt {
+  int row;
+  int column;
+  friend bool operator==(const CursorAt&, const CursorAt&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const CursorAt& at) {
+  return out << "(" << at.row << "," << at.column << ")";
+}
+CursorAt cursorOf(const TextScreen& screen) { return {screen.cursorRow(), screen.cursorColumn()}; }
+
+// Editing that starts after a prompt at (row, column).
+struct ScreenEdit {
+  ScreenEdit(int row, int column, std::string_view prompt = "") {
+    t.console.locate(row, column);
+    t.console.writeText(prompt);
+    editor.begin();
+  }
+  // More keys for the same line.
+  void run(std::string_view keys) {
+    t.keys.script(keys);
+    while (!t.keys.exhausted() && !editor.complete()) editor.step();
+    if (!editor.complete()) editor.putPendingIntoLine();
+  }
+  TestConsole t;
+  LineEditor editor{t.console};
+};
+
+TEST(LineEditorScreen, LineEndingInTheLastColumnPutsTheCursorOnTheNextRow) {
+  ScreenEdit edit(3, 71);
+  edit.run("0123456789");
+  EXPECT_EQ(rowText(edit.t.screen, 3, 71), "0123456789");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
+  EXPECT_EQ(edit.t.screen.scrollCount(), 0u);
+  edit.run("<Left>");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{3, 80}));
+  edit.run("<Right>");  // stepping over the last character goes on to the next row again
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
+  edit.run("<Enter>");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
+}
+
+TEST(LineEditorScreen, OnTheBottomRowTheViewportScrollsFirst) {
+  ScreenEdit edit(24, 71);
+  edit.t.console.locate(25, 1);
+  edit.t.console.writeText("last row");
+  edit.t.console.locate(24, 71);
+  edit.run("0123456789");
+  EXPECT_EQ(edit.t.screen.scrollCount(), 1u);
+  EXPECT_EQ(rowText(edit.t.screen, 23, 71), "0123456789");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 24), "");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 25), "last row");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{24, 1}));
+}
+
+TEST(LineEditorScreen, PromptEndingInTheLastColumnStartsTheLineOnTheNextRow) {
+  ScreenEdit edit(1, 78, "ab?");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 1}));
+  edit.run("xy<Home>");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 1), std::string(77, ' ') + "ab?");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 2), "xy");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 1}));
+}
+
+TEST(LineEditorScreen, EscOnATwoRowLineBlanksBothRowsAndReturnsToTheFirstCell) {
+  ScreenEdit edit(5, 1, std::string(59, '>'));
+  edit.run(std::string(30, 'x'));
+  ASSERT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 10}));
+  edit.run("<Esc>");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 5), std::string(59, '>'));
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
+  EXPECT_EQ(edit.editor.line(), "");
+}
+
+TEST(LineEditorScreen, EditsAcrossTheRowBoundary) {
+  ScreenEdit edit(5, 1, std::string(59, '>'));
+  edit.run("abcdefghijklmnopqrstuVW");  // 21 cells on row 5, two on row 6
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 3}));
+  edit.run("<BS><BS>");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 1}));
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "");
+  edit.run("<Left>");  // back from column 1 is the last column of the row above
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 80}));
+  edit.run("<Ins>12");
+  EXPECT_EQ(edit.editor.line(), "abcdefghijklmnopqrst12u");
+  EXPECT_EQ(rowText(edit.t.screen, 5, 60), "abcdefghijklmnopqrst1");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "2u");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 2}));
+  edit.run("<Home><Del>");
+  EXPECT_EQ(rowText(edit.t.screen, 5, 60), "bcdefghijklmnopqrst12");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "u");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
+  edit.run("<End><CtrlLeft>");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
+}
+
+TEST(LineEditorScreen, LongLineScrollsAsAWholeAndHomeFindsItsFirstCell) {
+  ScreenEdit edit(24, 1, "? ");
+  edit.run(std::string(200, 'z'));  // 202 cells: rows 22 to 24 after two scrolls
+  EXPECT_EQ(edit.t.screen.scrollCount(), 2u);
+  EXPECT_EQ(rowText(edit.t.screen, 22, 1, 3), "? z");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{24, 43}));
+  edit.run("<Home>");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{22, 3}));
+  edit.run("<Esc>");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 22), "?");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 23), "");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 24), "");
+}
+
+TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
+  ScreenEdit edit(2, 1);
+  edit.t.console.setColor(14, 1);
+  edit.run("<^A><#127><#200>");
+  EXPECT_EQ(rowText(edit.t.screen, 2, 1, 3), "\x01\x7F\xC8");
+  for (int column = 1; column <= 3; ++column)
+    EXPECT_EQ(edit.t.screen.cell(2, column).attribute, 0x1E);
+}
+
+TEST(LineEditorScreen, TypingAtTheEndChangesExactlyOneCell) {
+  ScreenEdit edit(10, 5, "Answer: ");
+  edit.run("12345");
+  const TextScreen before = edit.t.screen;
+  edit.run("6");
+  int changed = 0;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      changed += before.cell(row, column) == edit.t.screen.cell(row, column) ? 0 : 1;
+  EXPECT_EQ(changed, 1);
+}
+
+TEST(LineEditorScreen, CtrlTSwitchesTheKeyLineAndLeavesTheLineAlone) {
+  ScreenEdit edit(3, 1);
+  edit.run("ab<Left><^T>");
+  EXPECT_TRUE(edit.t.screen.functionKeyLine());
+  EXPECT_EQ(rowText(edit.t.screen, 25, 1, 10), "1       2 ");
+  EXPECT_EQ(edit.editor.line(), "ab");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{3, 2}));
+  edit.run("<^T>");
+  EXPECT_FALSE(edit.t.screen.functionKeyLine());
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 25), "");
+}
+
+TEST(LineEditorScreen, CursorIsShownBeforeEveryWaitInTheShapeOfTheMode) {
+  ScreenEdit edit(4, 7);
+  edit.run("a<Ins>b<Left><Enter>");
+  const auto& frames = edit.t.display.frames();
+  ASSERT_EQ(frames.size(), 5u);
+  const CursorShape shapes[] = {CursorShape::Overwrite, CursorShape::Overwrite,
+                                CursorShape::Insert, CursorShape::Insert,
+                                CursorShape::Overwrite};
+  const int columns[] = {7, 8, 8, 9, 8};
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_TRUE(frames[i].cursor.visible) << i;
+    EXPECT_EQ(frames[i].cursor.shape, shapes[i]) << i;
+    EXPECT_EQ(frames[i].column, columns[i]) << i;
+  }
+}
+
+TEST(LineEditorEnds, BreakKeyMovesToTheEndThenBreaks) {
+  ScreenEdit edit(2, 1, "Q? ");
+  edit.t.keys.script("abc<Home><^C>never");
+  EXPECT_THROW(edit.editor.edit(), BreakKeyPressed);
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 7}));
+}
+
+TEST(LineEditorEnds, EndOfInputPutsPendingCharactersInMovesToTheEndAndRaises62) {
+  ScreenEdit edit(2, 1);
+  edit.t.keys.script("ab<Home>").paste("xyz");
+  try {
+    edit.editor.edit();
+    ADD_FAILURE() << "returned";
+  } catch (const FatalRunTimeError& raised) {
+    EXPECT_EQ(raised.number, error::InputPastEndOfFile);
+  }
+  EXPECT_EQ(edit.editor.line(), "xyz");
+  EXPECT_EQ(rowTrimmed(edit.t.screen, 2), "xyz");
+  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 4}));
+}
+
 }  // namespace
 }  // namespace tarvelo
