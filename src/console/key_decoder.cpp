@@ -1,5 +1,6 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -156,16 +157,19 @@ struct Sequence {
   bool broken = false;     // ended by a byte that has no place in a sequence
 };
 
+// A sequence is cut at kLongestSequence bytes however the bytes arrived, so that the keys do not
+// depend on how the terminal's writes were split.
 std::optional<Sequence> scanSequence(std::string_view bytes, std::size_t start) {
+  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
   std::size_t i = start;
-  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  while (i < limit && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   const std::size_t parametersEnd = i;
-  if (i < bytes.size() && bytes[i] == '$' && parametersEnd > start) {
+  if (i < limit && bytes[i] == '$' && parametersEnd > start) {
     return Sequence{bytes.substr(start, parametersEnd - start), {}, '$', i + 1, false};
   }
-  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
-  if (i == bytes.size()) {
-    if (i >= kLongestSequence) return Sequence{{}, {}, 0, i, true};
+  while (i < limit && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i == limit) {
+    if (limit == kLongestSequence) return Sequence{{}, {}, 0, i, true};
     return std::nullopt;
   }
   const char final = bytes[i];
