@@ -26,7 +26,8 @@ TEST(RedirectedInput, LineEndsAndZeroBytes) {
     keys.push_back(key);
   const std::vector<std::uint8_t> expected = {'a', 13, 'b', 13, 'c', 13, 'd', 13, 13, 'e', 254};
   ASSERT_EQ(keys.size(), expected.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], Key::character(expected[i])) << i;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(keys[i], Key::character(expected[i])) << i;
   EXPECT_EQ(input.readKey(), Key::endOfInput());  // and it stays ended
   EXPECT_FALSE(input.keyWaiting());
 }
