@@ -1,7 +1,150 @@
 #include "questionnaire/questionnaire.h"
 
-namespace tarvelo {
+#include <array>
+#include <cstdint>
+#include <string_view>
 
-void runQuestionnaire(Console&) {}
+#include "console/prompted_input.h"
+#include "lifecycle/program.h"
+#include "questionnaire/scoring.h"
+
+namespace tarvelo {
+namespace {
+
+// Every statement of the script has a fixed address, shown by the fatal report when an
+// operation of that statement fails.
+constexpr std::uint16_t kScriptSegment = 0x1A2F;
+void statement(std::uint16_t number) {
+  enterStatement(ScriptLocation{kScriptSegment, static_cast<std::uint16_t>(0x0010 + 8 * number)});
+}
+
+constexpr int kGrey = 7;
+constexpr int kBlue = 1;
+
+// The title screen from row 1, one printLine per entry; entry 1 is the red heading.
+constexpr std::array<std::string_view, 23> kTitleLines = {
+    "",
+    "                           DEPRESSION TEST",
+    "",
+    "         Do you need to seek professional help for depression?",
+    "",
+    "                   This test will help you decide.",
+    "",
+    "              Answer (1)YES or (0)NO for each question.",
+    "              When you have finished all the questions,",
+    "   you will be told if you should seek professional help for depression.",
+    "",
+    "",
+    "",
+    "",
+    "           ",
+    // The maker's address: 15 blanks and a plainly fictional 41-character address.
+    "               Tarvelo Project, 1 Imaginary Way, Nowhere",
+    "",
+    "",
+    "",
+    "",
+    "                ",
+    "",
+    "",
+};
+constexpr std::size_t kTitleHeadingIndex = 1;
+
+constexpr std::array<std::string_view, 10> kStatements = {
+    "1. I feel downhearted, blue and sad. ",
+    "2. I don't enjoy the things that I used to do. ",
+    "3. I feel others would be better off if I were dead. ",
+    "4. I feel that I am not useful or needed.",
+    "5. I notice that I am losing weight.",
+    "6. I have trouble sleeping through the night.",
+    "7. I am restless and can't keep still.",
+    "8. My mind isn't as clear as it used to be.",
+    "9. I get tired for no reason.",
+    "10. I feel hopeless about the future.",
+};
+
+// The closing advice from row 7, column 5; the help line reaches the US national crisis line.
+constexpr std::array<std::string_view, 17> kClosingLines = {
+    "                 Thank you for taking this test.",
+    "",
+    "",
+    "         If you find that you are depressed and your symptoms have",
+    "    persisted for at least two weeks, you may be suffering from depression.",
+    "    If you have any concern about whether or not you are depressed",
+    "    please consult a psychiatrist, psychologist, social worker,",
+    "    clergy person or counselor. You could look in the Yellow Pages.",
+    "                      Or call 1-800-273-8255.",
+    "", "", "", "", "", "", "", "",
+};
+
+void drawTitleScreen(Console& console) {
+  for (std::size_t i = 0; i < kTitleLines.size(); ++i) {
+    statement(static_cast<std::uint16_t>(10 + i));
+    if (i == kTitleHeadingIndex) {
+      console.setColor(4, kBlue);
+      console.printLine(kTitleLines[i]);
+      console.setColor(kGrey, kBlue);
+    } else {
+      console.printLine(kTitleLines[i]);
+    }
+  }
+}
+
+Answers askStatements(Console& console) {
+  Answers answers{};
+  for (std::size_t k = 0; k < kStatements.size(); ++k) {
+    statement(static_cast<std::uint16_t>(50 + k));
+    do {
+      answers[k] = inputNumber(console, kStatements[k]);
+    } while (answers[k] > 1.0f);
+  }
+  return answers;
+}
+
+}  // namespace
+
+void runQuestionnaire(Console& console) {
+  statement(1);
+  console.setColor(kGrey, kBlue);
+  console.clearScreen();
+  drawTitleScreen(console);
+
+  statement(40);
+  console.setColor(kGrey, 13);
+  inputText(console, "           To begin, push <ENTER> ");
+  console.setColor(kGrey, kBlue);
+  console.clearScreen();
+
+  statement(41);
+  console.printLine("");
+  console.setColor(kGrey, 14);
+  console.printLine(" For YES <ENTER> (1) ......For NO <ENTER> (0)");
+  console.setColor(kGrey, kBlue);
+  console.printLine("");
+
+  const Answers answers = askStatements(console);
+
+  statement(70);
+  console.clearScreen();
+  const Score score = computeScore(answers);
+  statement(71);
+  const Verdict verdict = chooseVerdict(answers, score);
+  statement(72);
+  drawVerdict(console, verdict);
+
+  statement(80);
+  console.setColor(kGrey, kBlue);
+  console.locate(7, 5);
+  for (std::size_t i = 0; i < kClosingLines.size(); ++i) {
+    statement(static_cast<std::uint16_t>(81 + i));
+    console.printLine(kClosingLines[i]);
+  }
+
+  statement(100);
+  console.setColor(kGrey, 14);
+  inputText(console, "Press <ENTER> to EXIT.");
+  statement(101);
+  console.setColor(kGrey, kBlue);
+}
 
 }  // namespace tarvelo

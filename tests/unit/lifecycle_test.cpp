@@ -1,0 +1,59 @@
+// The program's ways out, seen through redirected standard streams.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.h"
+
+namespace tarvelo {
+namespace {
+
+using testing::runProgram;
+
+constexpr char kBeginPrompt[] = "           To begin, push <ENTER> ";
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(Lifecycle, InputEndingAtTheFirstPromptGivesTheFatalReportAndStatusOne) {
+  const auto run = runProgram("");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(endsWith(run.output, std::string(kBeginPrompt) +
+                                       "\r\nInput past end of file in module TARVELO  at address "
+                                       "1A2F:0150\r\n"))
+      << run.output;
+}
+
+TEST(Lifecycle, BreakKeyWritesBreakAfterTheTypedTextWithoutLineBreak) {
+  const auto run = runProgram("ab\x03zz\r");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(endsWith(run.output, std::string(kBeginPrompt) + "*Break*")) << run.output;
+}
+
+TEST(Lifecycle, No87ValueIsWrittenFirstWithoutLeadingBlanks) {
+  const auto withValue = runProgram("", {"NO87=  coprocessor off"});
+  EXPECT_EQ(withValue.output.rfind("coprocessor off\r\n\r\n", 0), 0u) << withValue.output;
+  const auto blanksOnly = runProgram("", {"NO87=   "});
+  EXPECT_EQ(blanksOnly.output.rfind("\r\n                           DEPRESSION TEST", 0), 0u);
+  const auto lowerCase = runProgram("", {"no87=x"});
+  EXPECT_EQ(lowerCase.output.rfind("\r\n ", 0), 0u);
+}
+
+TEST(Lifecycle, HelpAndVersionExitZeroWithoutRunning) {
+  const auto help = runProgram("", {}, {"NO87"}, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("Usage: tarvelo"), std::string::npos);
+  const auto version = runProgram("", {}, {"NO87"}, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("tarvelo ", 0), 0u);
+}
+
+TEST(Lifecycle, OtherArgumentsAreIgnored) {
+  const auto run = runProgram("", {}, {"NO87"}, {"--frobnicate"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("DEPRESSION TEST"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvelo

@@ -1,0 +1,239 @@
+#include "console/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lifecycle/run_time_error.h"
+
+namespace tarvelo {
+namespace {
+
+std::string rowText(const TextScreen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= screen.width(); ++column)
+    text.push_back(static_cast<char>(screen.cell(row, column).code));
+  return text;
+}
+
+struct CursorAt {
+  int row;
+  int column;
+};
+
+void expectCursor(const TextScreen& screen, CursorAt at) {
+  EXPECT_EQ(screen.cursorRow(), at.row);
+  EXPECT_EQ(screen.cursorColumn(), at.column);
+}
+
+TEST(TextScreenColor, AttributeFromColourNumbers) {
+  const struct {
+    int foreground, background;
+    TextAttribute attribute;
+  } cases[] = {{7, 1, 0x17}, {4, 1, 0x14}, {14, 1, 0x1E}, {18, 1, 0x92},
+               {7, 13, 0x57}, {7, 14, 0x67}, {31, 15, 0xFF}, {0, 0, 0x00}};
+  for (const auto& c : cases) {
+    TextScreen screen;
+    screen.setColor(c.foreground, c.background);
+    EXPECT_EQ(screen.currentAttribute(), c.attribute) << c.foreground << "," << c.background;
+    EXPECT_EQ(screen.colorSetting().foreground, c.foreground);
+    EXPECT_EQ(screen.colorSetting().background, c.background);
+  }
+}
+
+TEST(TextScreenColor, RefusedColoursRaiseIllegalFunctionCallAndChangeNothing) {
+  for (auto [foreground, background] : {std::pair{32, 1}, {7, 16}, {-1, 0}, {0, -1}}) {
+    TextScreen screen;
+    screen.setColor(7, 1);
+    try {
+      screen.setColor(foreground, background);
+      ADD_FAILURE() << "accepted " << foreground << "," << background;
+    } catch (const FatalRunTimeError& raised) {
+      EXPECT_EQ(raised.number, error::IllegalFunctionCall);
+    }
+    EXPECT_EQ(screen.currentAttribute(), 0x17);
+    EXPECT_EQ(screen.colorSetting().foreground, 7);
+  }
+}
+
+TEST(TextScreenColor, CellsAlreadyWrittenKeepTheirAttribute) {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.writeText("A");
+  screen.setColor(14, 1);
+  screen.writeText("B");
+  EXPECT_EQ(screen.cell(1, 1).attribute, 0x17);
+  EXPECT_EQ(screen.cell(1, 2).attribute, 0x1E);
+}
+
+TEST(TextScreenLocate, AcceptsTheScreenAndRefusesTheRest) {
+  const struct {
+    int row, column;
+    bool keyLineOn, accepted;
+  } cases[] = {{1, 1, false, true},   {24, 80, false, true}, {25, 1, false, true},
+               {25, 1, true, false},  {24, 1, true, true},   {0, 1, false, false},
+               {26, 1, false, false}, {1, 0, false, false},  {1, 81, false, false}};
+  for (const auto& c : cases) {
+    TextScreen screen;
+    if (c.keyLineOn) screen.toggleFunctionKeyLine();
+    screen.locate(3, 3);
+    bool raised = false;
+    try {
+      screen.locate(c.row, c.column);
+    } catch (const FatalRunTimeError& failure) {
+      raised = failure.number == error::IllegalFunctionCall;
+    }
+    EXPECT_EQ(!raised, c.accepted) << c.row << "," << c.column;
+    if (c.accepted) {
+      expectCursor(screen, {c.row, c.column});
+    } else {
+      expectCursor(screen, {3, 3});
+    }
+  }
+}
+
+// The fit rule of printLine: a text that does not fit the rest of the row starts on a new row,
+// except at column 1, where it wraps.
+TEST(TextScreenPrintLine, FitRule) {
+  const struct {
+    const char* name;
+    int row, column;
+    std::size_t length;
+    int textRow, textColumn;
+    CursorAt after;
+  } cases[] = {
+      {"exactly W at column 1", 1, 1, 80, 1, 1, {2, 1}},
+      {"71 after locate(5, 5) fits", 5, 5, 71, 5, 5, {6, 1}},
+      {"60 at column 30 moves down", 5, 30, 60, 6, 1, {7, 1}},
+      {"51 at column 30 fits exactly", 5, 30, 51, 5, 30, {6, 1}},
+      {"more than W at column 1 wraps", 3, 1, 100, 3, 1, {5, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen screen;
+    screen.locate(c.row, c.column);
+    screen.printLine(std::string(c.length, 'x'));
+    EXPECT_EQ(screen.cell(c.textRow, c.textColumn).code, 'x');
+    if (c.textColumn > 1) {
+      EXPECT_EQ(screen.cell(c.textRow, c.textColumn - 1).code, ' ');
+    }
+    expectCursor(screen, c.after);
+  }
+}
+
+TEST(TextScreenPrintLine, EmptyTextOnlyEndsTheLine) {
+  TextScreen screen;
+  screen.printLine("");
+  screen.printLine("");
+  expectCursor(screen, {3, 1});
+  EXPECT_EQ(rowText(screen, 1), std::string(80, ' '));
+}
+
+// A character in column W leaves the cursor at W + 1; the wrap happens only when another
+// character comes, and a line end in between skips it.
+TEST(TextScreenPutChar, LazyWrap) {
+  TextScreen screen;
+  screen.locate(2, 80);
+  screen.putChar('a');
+  expectCursor(screen, {2, 81});
+  screen.putChar('b');
+  expectCursor(screen, {3, 2});
+  EXPECT_EQ(screen.cell(3, 1).code, 'b');
+
+  screen.locate(10, 80);
+  screen.putChar('c');
+  screen.newLine();
+  expectCursor(screen, {11, 1});
+}
+
+TEST(TextScreenScroll, LineEndOnBottomRowScrollsWithTheAttributeOfThatMoment) {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.clearScreen();
+  screen.locate(1, 1);
+  screen.writeText("first");
+  screen.locate(2, 1);
+  screen.writeText("second");
+  screen.locate(25, 1);
+  screen.writeText("Z");
+  screen.locate(24, 1);
+  screen.setColor(7, 14);
+  screen.newLine();
+  EXPECT_EQ(rowText(screen, 1).substr(0, 6), "second");
+  EXPECT_EQ(screen.cell(24, 1).attribute, 0x67);
+  EXPECT_EQ(screen.cell(24, 80).attribute, 0x67);
+  EXPECT_EQ(screen.cell(23, 1).attribute, 0x17);
+  EXPECT_EQ(screen.cell(25, 1).code, 'Z');
+  EXPECT_EQ(screen.cell(25, 1).attribute, 0x17);
+  expectCursor(screen, {24, 1});
+  EXPECT_EQ(screen.scrollCount(), 1u);
+}
+
+TEST(TextScreenScroll, PrintOnRowRThenLineEndScrollsTheViewportAndKeepsRowR) {
+  TextScreen screen;
+  screen.locate(25, 1);
+  screen.printLine("Q");
+  EXPECT_EQ(screen.cell(25, 1).code, 'Q');
+  expectCursor(screen, {24, 1});
+  EXPECT_EQ(screen.scrollCount(), 1u);
+}
+
+TEST(TextScreenScroll, TextWrappingBelowTheViewportScrolls) {
+  TextScreen screen;
+  screen.locate(24, 1);
+  screen.printLine(std::string(85, 'w'));
+  EXPECT_EQ(rowText(screen, 22), std::string(80, 'w'));
+  EXPECT_EQ(rowText(screen, 23).substr(0, 6), "wwwww ");
+  expectCursor(screen, {24, 1});
+}
+
+TEST(TextScreenKeyLine, LabelsOnRowRAndClearRedrawsThem) {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.toggleFunctionKeyLine();
+  std::string labels;
+  for (int key = 1; key <= 10; ++key) {
+    std::string slot = std::to_string(key);
+    slot.resize(8, ' ');
+    labels += slot;
+  }
+  EXPECT_EQ(rowText(screen, 25), labels);
+  screen.setColor(7, 4);
+  screen.clearScreen();
+  EXPECT_EQ(rowText(screen, 25), labels);
+  EXPECT_EQ(screen.cell(25, 1).attribute, 0x47);
+  EXPECT_EQ(rowText(screen, 24), std::string(80, ' '));
+  screen.toggleFunctionKeyLine();
+  EXPECT_EQ(rowText(screen, 25), std::string(80, ' '));
+}
+
+TEST(TextScreenKeyLine, FortyColumnsHaveFiveSlots) {
+  TextScreen screen(40, 25);
+  screen.toggleFunctionKeyLine();
+  EXPECT_EQ(rowText(screen, 25), "1       2       3       4       5       ");
+}
+
+TEST(TextScreenKeyLine, CloseSwitchesItOffInStartColours) {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.toggleFunctionKeyLine();
+  screen.resetForClose();
+  EXPECT_FALSE(screen.functionKeyLine());
+  EXPECT_EQ(screen.cell(25, 1), (Cell{' ', 0x07}));
+  EXPECT_EQ(screen.currentAttribute(), 0x07);
+}
+
+TEST(TextScreenClear, BlanksEverythingAndHomesTheCursor) {
+  TextScreen screen(40, 12);
+  screen.locate(5, 5);
+  screen.writeText("text");
+  screen.setColor(2, 3);
+  screen.clearScreen();
+  for (int row = 1; row <= 12; ++row)
+    for (int column = 1; column <= 40; ++column)
+      ASSERT_EQ(screen.cell(row, column), (Cell{' ', 0x32}));
+  expectCursor(screen, {1, 1});
+}
+
+}  // namespace
+}  // namespace tarvelo
