@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -107,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || poll(streams, 2, static_cast<int>(left.count())) <= 0) {
+    const int ready = left.count() <= 0 ? 0 : poll(streams, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;  // libFuzzer's own timer
+    if (ready <= 0) {
       timedOut = true;
       break;
     }
@@ -128,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stream.fd >= 0) close(stream.fd);
   if (timedOut) kill(pid, SIGKILL);
   int wait = 0;
-  waitpid(pid, &wait, 0);
+  while (waitpid(pid, &wait, 0) < 0) {
+    if (errno != EINTR) fail("waitpid failed", output, errors, -1);
+  }
   const int status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
   if (timedOut) fail("no end within the time limit", output, errors, status);
   if (!errors.empty()) fail("wrote to standard error", output, errors, status);
