@@ -32,7 +32,10 @@ struct Key {
 
   static constexpr Key character(std::uint8_t c) { return Key{KeyKind::Character, c, ExtendedKey::None, 0}; }
   static constexpr Key named(ExtendedKey k, std::uint8_t f = 0) { return Key{KeyKind::Extended, 0, k, f}; }
-  static constexpr Key alt(ExtendedKey k, std::uint8_t c) { return Key{KeyKind::Extended, c, k, 0}; }
+  // AltLetter and AltTopRow with the character of the key.
+  static constexpr Key alt(ExtendedKey k, std::uint8_t c) {
+    return Key{KeyKind::Extended, c, k, 0};
+  }
   static constexpr Key endOfInput() { return Key{KeyKind::EndOfInput, 0, ExtendedKey::None, 0}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };

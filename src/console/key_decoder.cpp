@@ -1,6 +1,5 @@
 #include "console/key_decoder.h"
 
-#include <array>
 #include <vector>
 
 #include "console/cp437.h"
@@ -84,7 +83,8 @@ bool typesAsControlCode(std::uint8_t code) {
 // is 13, Enter), so only those that type themselves anyway are passed on; the rest, like any
 // character the set does not have, are refused.
 Key textKey(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return Key::character(static_cast<std::uint8_t>(character));
+  if (character >= 0x20 && character < 0x7F)
+    return Key::character(static_cast<std::uint8_t>(character));
   const auto code = glyphCode(character);
   if (!code) return Key::named(ExtendedKey::Unmappable);
   if ((*code < 32 || *code == 127) && !typesAsControlCode(*code))
@@ -288,7 +288,8 @@ Key ss3Key(const Sequence& sequence) {
   constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j .. SS3 y
   const char final = sequence.final;
   if (final >= 'j' && final <= 'y')
-    return Key::character(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
+    return Key::character(
+        static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
   switch (final) {
     case 'a': return cursorPadKey(ExtendedKey::Up, {false, false, true});
     case 'b': return cursorPadKey(ExtendedKey::Down, {false, false, true});
@@ -302,13 +303,12 @@ Key ss3Key(const Sequence& sequence) {
 
 // Adds Alt to a key decoded from a sequence (ESC ESC [ ..., as rxvt and Meta-sends-Escape send).
 Key withAlt(Key key) {
-  if (key.kind == KeyKind::Extended &&
-      (key.extended == ExtendedKey::FunctionKey || key.extended == ExtendedKey::ModifiedFunctionKey))
+  const bool isFunctionKey = key.extended == ExtendedKey::FunctionKey ||
+                             key.extended == ExtendedKey::ModifiedFunctionKey;
+  if (key.kind == KeyKind::Extended && isFunctionKey)
     return Key::named(ExtendedKey::ModifiedFunctionKey, key.functionNumber);
   return other();
 }
-
-Decoded decodeEscape(std::string_view bytes);
 
 // ESC [ ... or ESC O ..., from `bytes` starting at the ESC.
 Decoded decodeSequence(std::string_view bytes) {
@@ -334,7 +334,8 @@ Decoded decodeEscape(std::string_view bytes) {
     if (bytes[2] == '[' || bytes[2] == 'O') {
       const Decoded inner = decodeSequence(bytes.substr(1));
       if (inner.consumed == 0) return {};
-      return {inner.consumed + 1, inner.key ? std::optional<Key>(withAlt(*inner.key)) : std::nullopt};
+      if (!inner.key) return {inner.consumed + 1, std::nullopt};
+      return {inner.consumed + 1, withAlt(*inner.key)};
     }
     return {2, other()};  // Alt+Esc
   }

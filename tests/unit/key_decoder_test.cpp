@@ -50,7 +50,8 @@ void expectDecodes(const std::vector<DecodeCase>& cases, std::uint8_t erase = 12
     KeyDecoder decoder(erase);
     const auto keys = decodeAll(decoder, {c.bytes});
     std::string bytes;
-    for (char b : std::string(c.bytes)) bytes += std::to_string(static_cast<unsigned char>(b)) + " ";
+    for (char b : std::string(c.bytes))
+      bytes += std::to_string(static_cast<unsigned char>(b)) + " ";
     ASSERT_EQ(keys.size(), c.keys.size()) << bytes;
     for (std::size_t i = 0; i < keys.size(); ++i)
       EXPECT_EQ(keys[i], c.keys[i]) << bytes << ": got " << describe(keys[i]) << ", want "

@@ -1,7 +1,4 @@
 // Standard input redirected from a file or pipe: bytes as keys, and the line editor reading them.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,41 +13,9 @@
 namespace tarvelo {
 namespace {
 
-using testing::RecordingOutput;
+using testing::InputPipe;
+using testing::RedirectedConsole;
 using testing::rowTrimmed;
-
-// A pipe already holding the bytes, its writing end closed: reading ends after them.
-class InputPipe {
- public:
-  explicit InputPipe(const std::string& bytes) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    readEnd_ = fds[0];
-    if (::write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      throw std::runtime_error("short write");
-    close(fds[1]);
-  }
-  ~InputPipe() { close(readEnd_); }
-  InputPipe(const InputPipe&) = delete;
-  InputPipe& operator=(const InputPipe&) = delete;
-  int fd() const { return readEnd_; }
-
- private:
-  int readEnd_ = -1;
-};
-
-// A console whose keys are the bytes of a redirected standard input.
-struct RedirectedConsole {
-  RedirectedConsole(const std::string& bytes, bool stdoutIsConsole)
-      : pipe(bytes),
-        input(pipe.fd()),
-        console(screen, {false, stdoutIsConsole}, output, input, nullptr) {}
-  InputPipe pipe;
-  RedirectedInput input;
-  TextScreen screen;
-  RecordingOutput output;
-  Console console;
-};
 
 TEST(RedirectedInput, LineEndsAndZeroBytes) {
   // 13 ends a line; 10 ends one too unless it follows a 13, so LF and CR LF files both work.
@@ -61,7 +26,8 @@ TEST(RedirectedInput, LineEndsAndZeroBytes) {
     keys.push_back(key);
   const std::vector<std::uint8_t> expected = {'a', 13, 'b', 13, 'c', 13, 'd', 13, 13, 'e', 254};
   ASSERT_EQ(keys.size(), expected.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], Key::character(expected[i])) << i;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(keys[i], Key::character(expected[i])) << i;
   EXPECT_EQ(input.readKey(), Key::endOfInput());  // and it stays ended
   EXPECT_FALSE(input.keyWaiting());
 }

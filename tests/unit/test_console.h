@@ -2,6 +2,9 @@
 // readers for what the screen model shows.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -14,6 +17,7 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/output_stream.h"
+#include "console/redirected_streams.h"
 #include "console/text_screen.h"
 
 namespace tarvelo::testing {
@@ -191,5 +195,40 @@ inline std::string rowTrimmed(const TextScreen& screen, int row) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
+
+// A pipe already holding the bytes, its writing end closed: reading ends after them.
+class InputPipe {
+ public:
+  explicit InputPipe(const std::string& bytes) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    readEnd_ = fds[0];
+    if (::write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("short write");
+    close(fds[1]);
+  }
+  ~InputPipe() { close(readEnd_); }
+  InputPipe(const InputPipe&) = delete;
+  InputPipe& operator=(const InputPipe&) = delete;
+  int fd() const { return readEnd_; }
+
+ private:
+  int readEnd_ = -1;
+};
+
+// A console whose keys are the bytes of a redirected standard input.
+struct RedirectedConsole {
+  RedirectedConsole(const std::string& bytes, bool stdoutIsConsole)
+      : pipe(bytes),
+        input(pipe.fd()),
+        console(screen, {false, stdoutIsConsole}, output, input,
+                stdoutIsConsole ? &display : nullptr) {}
+  InputPipe pipe;
+  RedirectedInput input;
+  TextScreen screen;
+  RecordingOutput output;
+  RecordingDisplay display;
+  Console console;
+};
 
 }  // namespace tarvelo::testing
