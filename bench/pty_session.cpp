@@ -3,16 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+
+#include "process_runs.h"
 
 namespace tarvelo::bench {
 namespace {
@@ -151,6 +153,7 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
     run.start.writes = startWrites >= 0 ? static_cast<std::size_t>(startWrites) : 0;
     for (const auto& burst : bursts) {
       if (session.closed()) break;
+      run.maxResidentKiB = std::max(run.maxResidentKiB, peakResidentKiB(pid));
       run.steps.push_back(session.step(burst, options.settleMilliseconds));
     }
     while (!session.closed()) {
@@ -163,19 +166,17 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
   }
   // A program that does not end within a second is stopped; its status then says so.
   int status = 0;
-  rusage usage{};
   pid_t done = 0;
   for (int tries = 0; tries < 50 && done != pid; ++tries) {
-    done = wait4(pid, &status, WNOHANG, &usage);
+    done = waitpid(pid, &status, WNOHANG);
     if (done != pid) usleep(20'000);
   }
   if (done != pid) {
     kill(pid, SIGKILL);
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
   }
   close(master);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.maxResidentKiB = usage.ru_maxrss;
   return run;
 }
 

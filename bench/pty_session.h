@@ -21,7 +21,7 @@ struct PtyRun {
   std::string output;            // every byte written to the terminal
   PtyStep start;                 // up to the first key
   std::vector<PtyStep> steps;    // one per burst; the last one includes the exit
-  long maxResidentKiB = 0;       // getrusage of the child
+  long maxResidentKiB = 0;       // VmHWM of the program while it waits for its last key
   std::vector<std::string> screenRows;  // the final screen as libvterm shows it
 };
 

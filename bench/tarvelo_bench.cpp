@@ -152,7 +152,7 @@ BENCHMARK(Instructions)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void RedirectedMemory(benchmark::State& state) {
   ProcessRun run;
-  for (auto _ : state) run = runRedirected({TARVELO_BINARY}, ANSWERS_FILE);
+  for (auto _ : state) run = runRedirectedMeasuringMemory({TARVELO_BINARY}, ANSWERS_FILE);
   const std::string problem = run.status == 0 ? "" : "exit status " + std::to_string(run.status);
   reportTable().set({"Peak resident size, redirected session",
                      static_cast<double>(run.maxResidentKiB) / kMiB, "MiB", std::nullopt, "",
