@@ -1,21 +1,101 @@
 #include "console/prompted_input.h"
 
+#include <optional>
+
 #include "console/line_editor.h"
+#include "console/numeric_scan.h"
+#include "lifecycle/run_time_error.h"
 
 namespace tarvelo {
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr char kQuote = '"';
+
+// The outcome of taking a value out of a line: the value, or a refusal with an optional message
+// (a run-time error number, 0 for none).
+template <typename Value>
+struct Taken {
+  std::optional<Value> value;
+  RunTimeError message = 0;
+};
+
+// Ends the edited line. With standard output redirected, the whole line and its line end go
+// there; the screen gets the line end as well when the line was typed on it.
+void endLine(Console& console, std::string_view line) {
+  const ConsoleStreams streams = console.streams();
+  if (streams.stdoutIsConsole) {
+    console.newLine();
+    return;
+  }
+  console.writeText(line);
+  console.newLine();
+  if (streams.stdinIsConsole) console.screen().newLine();
+}
+
+// An empty row (the line has been ended already), the message if any, "Redo from start".
+void showRefusal(Console& console, RunTimeError message) {
+  if (message != 0) {
+    console.newLine();
+    console.writeText(messageText(message));
+  }
+  console.newLine();
+  console.writeText(messageText(message::RedoFromStart));
+  console.newLine();
+}
+
+// One value per line: a quoted text ends at its closing quote, after which only blanks may
+// stand; an unquoted one runs to the end of the line, trailing blanks dropped, and a comma in it
+// would start a second value.
+Taken<std::string> textValue(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {std::string(), 0};
+  if (line[first] == kQuote) {
+    const std::size_t close = line.find(kQuote, first + 1);
+    if (close == std::string_view::npos) return {std::string(line.substr(first + 1)), 0};
+    if (line.find_first_not_of(kBlank, close + 1) != std::string_view::npos) return {};
+    return {std::string(line.substr(first + 1, close - first - 1)), 0};
+  }
+  const std::string_view value = line.substr(first, line.find_last_not_of(kBlank) + 1 - first);
+  if (value.find(',') != std::string_view::npos) return {};
+  return {std::string(value), 0};
+}
+
+// The conversion runs with the error trap armed, so a fault of its arithmetic refuses the line
+// like a failed conversion instead of ending the program.
+Taken<float> numberValue(std::string_view line) {
+  NumericScanResult result;
+  const RunTimeError trapped = ErrorTrap::run([&] { result = scanNumericField(line, 0); });
+  if (trapped != 0) return {std::nullopt, trapped};
+  switch (result.outcome) {
+    case ScanOutcome::Overflow: return {std::nullopt, error::Overflow};
+    case ScanOutcome::TypeMismatch: return {std::nullopt, error::TypeMismatch};
+    case ScanOutcome::Accepted: break;
+  }
+  if (result.terminator != kEndOfText) return {};
+  return {result.value, 0};
+}
+
+template <typename Value, typename Take>
+Value promptedInput(Console& console, std::string_view prompt, Take take) {
+  for (;;) {
+    console.writeText(prompt);
+    const std::string line = editLine(console);
+    endLine(console, line);
+    Taken<Value> taken = take(line);
+    if (taken.value) return *std::move(taken.value);
+    showRefusal(console, taken.message);
+  }
+}
+
+}  // namespace
 
 std::string inputText(Console& console, std::string_view prompt) {
-  console.writeText(prompt);
-  std::string line = editLine(console);
-  console.newLine();
-  return line;
+  return promptedInput<std::string>(console, prompt, textValue);
 }
 
 float inputNumber(Console& console, std::string_view prompt) {
-  console.writeText(prompt);
-  editLine(console);
-  console.newLine();
-  return 0.0f;
+  return promptedInput<float>(console, prompt, numberValue);
 }
 
 }  // namespace tarvelo

@@ -1,7 +1,199 @@
+// The terminal on a tty: frames drawn by the renderer and written in one piece, keys read from
+// the keyboard's file descriptor and decoded, the tty's modes held by terminal_modes.
 #include "console/terminal.h"
 
-namespace tarvelo {
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
-std::unique_ptr<Terminal> Terminal::open(ConsoleStreams) { return nullptr; }
+#include <cerrno>
+#include <deque>
+#include <string>
+
+#include "console/key_decoder.h"
+#include "console/terminal_capabilities.h"
+#include "console/terminal_modes.h"
+#include "console/terminal_renderer.h"
+#include "lifecycle/device_errors.h"
+
+namespace tarvelo {
+namespace {
+
+// How long a lone Esc waits for the rest of a key sequence.
+constexpr int kEscapeWaitMilliseconds = 25;
+constexpr TerminalSize kAssumedSize{24, 80};
+
+std::uint8_t eraseCharacterOf(int fd) {
+  const auto modes = terminal_modes::currentModes(fd);
+  if (!modes) return 127;
+  const cc_t erase = modes->c_cc[VERASE];
+  return erase == 0 || erase == _POSIX_VDISABLE ? std::uint8_t{127} : erase;
+}
+
+class TtyTerminal final : public Terminal {
+ public:
+  TtyTerminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options)
+      : drawFd_(drawFd),
+        ownsDrawFd_(ownsDrawFd),
+        keyFd_(keyFd),
+        modesFd_(keyFd >= 0 ? keyFd : drawFd),
+        renderer_(options),
+        decoder_(eraseCharacterOf(modesFd_)),
+        size_(terminalSize(modesFd_).value_or(kAssumedSize)) {}
+
+  ~TtyTerminal() override {
+    restore();
+    if (ownsDrawFd_) ::close(drawFd_);
+  }
+
+  int modelWidth() const override { return size_.columns == 40 ? 40 : 80; }
+  bool canDraw() const override { return drawFd_ >= 0; }
+  bool canReadKeys() const override { return keyFd_ >= 0; }
+  std::uint64_t bytesWritten() const override { return bytesWritten_; }
+
+  void enterProgramMode() override {
+    terminal_modes::enter(modesFd_, canDraw() && !writeFailed_ ? drawFd_ : -1);
+  }
+
+  void restore() override { terminal_modes::leave(); }
+
+  void present(const TextScreen& screen, CursorView cursor) override {
+    if (!canDraw() || writeFailed_) return;
+    if (terminal_modes::takeRedrawRequest()) renderer_.invalidate();
+    size_ = terminalSize(modesFd_).value_or(size_);
+    std::string frame = bellPending_ ? "\a" : "";
+    bellPending_ = false;
+    frame += renderer_.render(screen, cursor, size_);
+    writeAll(frame);
+  }
+
+  void bell() override { bellPending_ = true; }
+
+  bool keyWaiting() override {
+    if (!keys_.empty()) return true;
+    pollfd ready{keyFd_, POLLIN, 0};
+    if (keyFd_ < 0 || ::poll(&ready, 1, 0) <= 0) return false;
+    // A hang-up or error counts as waiting: readKey reports it.
+    if ((ready.revents & POLLIN) == 0) return true;
+    readOnce();
+    return !keys_.empty() || decoder_.hasPartial();
+  }
+
+  Key readKey() override {
+    for (;;) {
+      if (!keys_.empty()) {
+        const Key key = keys_.front();
+        keys_.pop_front();
+        return key;
+      }
+      redrawIfRequested();
+      pollfd ready{keyFd_, POLLIN, 0};
+      const int timeout = decoder_.hasPartial() ? kEscapeWaitMilliseconds : -1;
+      const int result = ::poll(&ready, 1, timeout);
+      if (result < 0) {
+        if (errno == EINTR) continue;
+        raiseRunTimeError(deviceErrorFor(errno));
+      }
+      if (result == 0) {
+        decoder_.expirePartial();
+        takeDecodedKeys();
+        continue;
+      }
+      readOnce();
+    }
+  }
+
+  void discardWaitingKeys() override {
+    pollfd ready{keyFd_, POLLIN, 0};
+    while (keyFd_ >= 0 && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+      char buffer[256];
+      if (::read(keyFd_, buffer, sizeof buffer) <= 0) break;
+    }
+    decoder_.clear();
+    keys_.clear();
+  }
+
+ private:
+  // One read of what the keyboard has; end of file on a terminal is a hang-up.
+  void readOnce() {
+    char buffer[256];
+    const ssize_t got = ::read(keyFd_, buffer, sizeof buffer);
+    if (got > 0) {
+      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+      takeDecodedKeys();
+      return;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    raiseRunTimeError(deviceErrorFor(got == 0 ? EIO : errno));
+  }
+
+  void takeDecodedKeys() {
+    while (auto key = decoder_.nextKey()) keys_.push_back(*key);
+  }
+
+  void redrawIfRequested() {
+    if (!canDraw() || writeFailed_ || !terminal_modes::takeRedrawRequest()) return;
+    size_ = terminalSize(modesFd_).value_or(size_);
+    writeAll(renderer_.redraw(size_));
+  }
+
+  void writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(drawFd_, bytes.data(), bytes.size());
+      if (written > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        bytesWritten_ += static_cast<std::uint64_t>(written);
+        continue;
+      }
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && errno == EAGAIN) {
+        pollfd ready{drawFd_, POLLOUT, 0};
+        ::poll(&ready, 1, -1);
+        continue;
+      }
+      // The screen is gone (hang-up): report once, then draw nothing more.
+      writeFailed_ = true;
+      raiseRunTimeError(deviceErrorFor(written < 0 ? errno : EIO));
+    }
+  }
+
+  int drawFd_;
+  bool ownsDrawFd_;
+  int keyFd_;
+  int modesFd_;
+  TerminalRenderer renderer_;
+  KeyDecoder decoder_;
+  TerminalSize size_;
+  std::deque<Key> keys_;
+  bool bellPending_ = false;
+  bool writeFailed_ = false;
+  std::uint64_t bytesWritten_ = 0;
+};
+
+// The screen when standard output is not the console: the controlling terminal, or failing that
+// standard input itself when it is open for writing.
+int screenBesideRedirectedOutput(bool& owned) {
+  const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  owned = tty >= 0;
+  if (tty >= 0) return tty;
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? STDIN_FILENO : -1;
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
+  bool ownsDrawFd = false;
+  int drawFd = -1;
+  if (streams.stdoutIsConsole) {
+    drawFd = STDOUT_FILENO;
+  } else if (streams.stdinIsConsole) {
+    drawFd = screenBesideRedirectedOutput(ownsDrawFd);
+  }
+  const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
+  if (drawFd < 0 && keyFd < 0) return nullptr;
+  const RenderOptions options{localeUsesUtf8(characterLocaleName()), terminalHasTrueColor()};
+  return std::make_unique<TtyTerminal>(drawFd, ownsDrawFd, keyFd, options);
+}
 
 }  // namespace tarvelo

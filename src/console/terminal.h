@@ -3,6 +3,7 @@
 // xterm sequences, and decodes the keys the terminal sends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "console/console.h"
@@ -29,6 +30,8 @@ class Terminal : public Display, public KeySource {
   // True when this terminal can draw (false when only the keyboard was reached).
   virtual bool canDraw() const = 0;
   virtual bool canReadKeys() const = 0;
+  // Bytes written to the terminal so far; lets a test know when a frame has fully arrived.
+  virtual std::uint64_t bytesWritten() const { return 0; }
 };
 
 }  // namespace tarvelo

@@ -1,0 +1,24 @@
+// What the environment says about the terminal: whether glyphs go out as UTF-8, whether it shows
+// 24-bit colour, and its size.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/terminal_renderer.h"
+
+namespace tarvelo {
+
+// The locale name that governs character types: LC_ALL, else LC_CTYPE, else LANG (empty values
+// count as unset), else "C" -- the precedence setlocale(LC_CTYPE, "") follows.
+std::string characterLocaleName();
+// Whether that locale's character set is UTF-8, asked of the C library without touching the
+// program's own locale. A locale the system does not have is judged by its name
+// ("xx_YY.UTF-8", "C.utf8").
+bool localeUsesUtf8(const std::string& localeName);
+// COLORTERM=truecolor or 24bit.
+bool terminalHasTrueColor();
+// The size the terminal reports, or nothing when it does not say.
+std::optional<TerminalSize> terminalSize(int fd);
+
+}  // namespace tarvelo

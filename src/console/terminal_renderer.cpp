@@ -1,0 +1,284 @@
+#include "console/terminal_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "console/cp437.h"
+
+namespace tarvelo {
+namespace {
+
+// CGA colour number -> the terminal's ANSI colour number (red and blue swap places, and so do
+// cyan and brown/yellow).
+constexpr std::array<int, 8> kAnsiForCga = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Rgb {
+  int red, green, blue;
+};
+// The standard CGA palette; brown is the one colour with a 0x55 green in a dark shade.
+constexpr std::array<Rgb, 16> kCgaRgb = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+int foregroundOf(TextAttribute a) { return a & 0x0F; }
+int backgroundOf(TextAttribute a) { return (a >> 4) & 0x07; }
+bool blinks(TextAttribute a) { return (a & 0x80) != 0; }
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+void appendRgb(std::string& out, int selector, int colour) {
+  const Rgb rgb = kCgaRgb[static_cast<std::size_t>(colour)];
+  appendNumber(out, selector);
+  out += ";2;";
+  appendNumber(out, rgb.red);
+  out += ';';
+  appendNumber(out, rgb.green);
+  out += ';';
+  appendNumber(out, rgb.blue);
+}
+
+void appendForeground(std::string& out, int colour, bool trueColor) {
+  if (trueColor) return appendRgb(out, 38, colour);
+  const int ansi = kAnsiForCga[static_cast<std::size_t>(colour & 7)];
+  appendNumber(out, (colour >= 8 ? 90 : 30) + ansi);
+}
+
+void appendBackground(std::string& out, int colour, bool trueColor) {
+  if (trueColor) return appendRgb(out, 48, colour);
+  appendNumber(out, 40 + kAnsiForCga[static_cast<std::size_t>(colour)]);
+}
+
+// CSI n <final>, with the parameter left out where 1 is the default.
+std::string csiCount(int n, char final) {
+  std::string s = "\x1b[";
+  if (n != 1) appendNumber(s, n);
+  s += final;
+  return s;
+}
+
+std::string cup(int row, int column) {
+  std::string s = "\x1b[";
+  if (row != 1 || column != 1) appendNumber(s, row);
+  if (column != 1) {
+    s += ';';
+    appendNumber(s, column);
+  }
+  s += 'H';
+  return s;
+}
+
+}  // namespace
+
+std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
+                                     TerminalSize size) {
+  size.rows = std::max(size.rows, 1);
+  size.columns = std::max(size.columns, 1);
+  out_.clear();
+  const bool geometryChanged = screen.width() != width_ || screen.rows() != rows_;
+  if (!valid_ || size != size_ || geometryChanged) {
+    startFullDraw(screen, size);
+  } else if (screen.scrollCount() != scrollCount_) {
+    scrollIfCheaper(screen, screen.scrollCount() - scrollCount_);
+  }
+  scrollCount_ = screen.scrollCount();
+  drawChangedCells(screen);
+  placeCursor(screen, cursor, !out_.empty());
+  lastScreen_ = screen;
+  lastCursor_ = cursor;
+  return out_;
+}
+
+std::string TerminalRenderer::redraw(TerminalSize size) {
+  if (!lastScreen_) return {};
+  invalidate();
+  const TextScreen screen = *lastScreen_;
+  return render(screen, lastCursor_, size);
+}
+
+// Nothing on the terminal is known: reset the pen, clear everything (also what lies outside the
+// model on a larger terminal), and let every cell be written.
+void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size) {
+  valid_ = true;
+  size_ = size;
+  width_ = screen.width();
+  rows_ = screen.rows();
+  shown_.assign(static_cast<std::size_t>(width_ * rows_), ShownCell{});
+  out_ += kProgramModeBytes;
+  out_ += "\x1b[0m\x1b[H\x1b[2J";
+  cursorShown_ = false;
+  pen_.reset();
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+}
+
+// The model's viewport scrolled: scroll the terminal's rows the same way when that leaves fewer
+// cells to write than drawing the rows again (a clear in between would make it useless).
+void TerminalRenderer::scrollIfCheaper(const TextScreen& screen, std::uint64_t lines) {
+  const int bottom = std::min(screen.viewportBottom(), size_.rows);
+  if (bottom < 2 || lines >= static_cast<std::uint64_t>(bottom)) return;
+  const int n = static_cast<int>(lines);
+  const int columns = visibleColumns();
+  int unchanged = 0;
+  int afterScroll = 0;
+  for (int row = 1; row <= bottom; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& wanted = screen.cell(row, column);
+      if (shown(row, column).shows(wanted)) ++unchanged;
+      if (row + n <= bottom && shown(row + n, column).shows(wanted)) ++afterScroll;
+    }
+  }
+  constexpr int kScrollCost = 20;  // bytes of the region, the move and the reset, roughly
+  if (afterScroll - unchanged <= kScrollCost) return;
+
+  const bool wholeScreen = bottom == size_.rows;
+  if (!wholeScreen) {
+    out_ += "\x1b[1;";
+    appendNumber(out_, bottom);
+    out_ += 'r';
+    cursorRow_ = cursorColumn_ = 0;  // DECSTBM homes the cursor on some terminals, not all
+  }
+  moveTo(bottom, 1);
+  out_.append(static_cast<std::size_t>(n), '\n');
+  if (!wholeScreen) out_ += "\x1b[r";
+  cursorRow_ = cursorColumn_ = 0;
+
+  for (int row = 1; row <= bottom; ++row) {
+    for (int column = 1; column <= width_; ++column) {
+      shown(row, column) = row + n <= bottom ? shown(row + n, column) : ShownCell{};
+    }
+  }
+}
+
+void TerminalRenderer::drawChangedCells(const TextScreen& screen) {
+  const int rows = visibleRows();
+  const int columns = visibleColumns();
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& wanted = screen.cell(row, column);
+      ShownCell& cell = shown(row, column);
+      if (cell.shows(wanted)) continue;
+      moveTo(row, column);
+      setPen(wanted.attribute);
+      writeGlyph(wanted.code);
+      cell = ShownCell{wanted, true};
+    }
+  }
+}
+
+// Moves by the cheapest means: nothing, writing the unchanged cells in between again, a relative
+// move, or CUP.
+void TerminalRenderer::moveTo(int row, int column) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  if (writeOverGap(row, column)) return;
+  out_ += cursorMove(row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+std::string TerminalRenderer::cursorMove(int row, int column) const {
+  std::string best = cup(row, column);
+  if (cursorRow_ == 0) return best;
+  std::string vertical;
+  if (row > cursorRow_) vertical = csiCount(row - cursorRow_, 'B');
+  if (row < cursorRow_) vertical = csiCount(cursorRow_ - row, 'A');
+  std::string horizontal = csiCount(column, 'G');
+  if (column == 1) horizontal = "\r";
+  if (cursorColumn_ != 0 && column != cursorColumn_) {
+    const int step = column - cursorColumn_;
+    std::string relative = step == -1 ? "\b" : csiCount(std::abs(step), step > 0 ? 'C' : 'D');
+    if (relative.size() < horizontal.size()) horizontal = relative;
+  } else if (column == cursorColumn_) {
+    horizontal.clear();
+  }
+  if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+  return best;
+}
+
+// A short run of unchanged cells between the cursor and the next change is cheaper to write again
+// than to move over, when the pen already has their attribute.
+bool TerminalRenderer::writeOverGap(int row, int column) {
+  if (row != cursorRow_ || cursorColumn_ == 0 || column <= cursorColumn_ || !pen_) return false;
+  const std::size_t moveCost = cursorMove(row, column).size();
+  std::string glyphs;
+  for (int c = cursorColumn_; c < column; ++c) {
+    const ShownCell& cell = shown(row, c);
+    if (!cell.known || cell.cell.attribute != *pen_) return false;
+    appendGlyph(glyphs, cell.cell.code);
+    if (glyphs.size() >= moveCost) return false;
+  }
+  out_ += glyphs;
+  cursorColumn_ = column;
+  return true;
+}
+
+void TerminalRenderer::setPen(TextAttribute attribute) {
+  if (pen_ == attribute) return;
+  std::string parameters;
+  auto add = [&parameters](auto&& append) {
+    if (!parameters.empty()) parameters += ';';
+    append(parameters);
+  };
+  const int fg = foregroundOf(attribute);
+  const int bg = backgroundOf(attribute);
+  const bool known = pen_.has_value();
+  if (!known) parameters = "0";
+  if (!known || foregroundOf(*pen_) != fg)
+    add([&](std::string& s) { appendForeground(s, fg, options_.trueColor); });
+  if (!known || backgroundOf(*pen_) != bg)
+    add([&](std::string& s) { appendBackground(s, bg, options_.trueColor); });
+  if (known ? blinks(*pen_) != blinks(attribute) : blinks(attribute))
+    add([&](std::string& s) { s += blinks(attribute) ? "5" : "25"; });
+  out_ += "\x1b[";
+  out_ += parameters;
+  out_ += 'm';
+  pen_ = attribute;
+}
+
+void TerminalRenderer::appendGlyph(std::string& out, std::uint8_t code) const {
+  if (options_.utf8) {
+    appendUtf8(out, cp437ToUnicode(code));
+  } else if (code >= 32 && code <= 126) {
+    out += static_cast<char>(code);
+  } else {
+    out += code == 0 || code == 255 ? ' ' : '?';  // 0 and 255 are blank glyphs
+  }
+}
+
+void TerminalRenderer::writeGlyph(std::uint8_t code) {
+  appendGlyph(out_, code);
+  // In the terminal's last column the cursor stays put (autowrap off) or waits to wrap (on):
+  // either way the next move must not be relative to its column.
+  if (cursorColumn_ != 0 && cursorColumn_ < size_.columns) {
+    ++cursorColumn_;
+  } else {
+    cursorColumn_ = 0;
+  }
+}
+
+void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor,
+                                   bool cellsChanged) {
+  // The cursor is hidden while cells are written, so that it does not run along the text.
+  if (cellsChanged && cursorShown_ != false) {
+    out_.insert(0, "\x1b[?25l");
+    cursorShown_ = false;
+  }
+  const int row = std::min(screen.cursorRow(), visibleRows());
+  const int column = std::min({screen.cursorColumn(), screen.width(), visibleColumns()});
+  moveTo(row, column);
+  if (cursor.visible) {
+    if (cursorShape_ != cursor.shape) {
+      out_ += cursor.shape == CursorShape::Insert ? "\x1b[1 q" : "\x1b[3 q";
+      cursorShape_ = cursor.shape;
+    }
+    if (cursorShown_ != true) out_ += "\x1b[?25h";
+  } else if (cursorShown_ != false) {
+    out_ += "\x1b[?25l";
+  }
+  cursorShown_ = cursor.visible;
+}
+
+}  // namespace tarvelo

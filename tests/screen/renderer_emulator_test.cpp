@@ -1,0 +1,178 @@
+// The renderer's frames fed straight into libvterm: after every frame, every visible cell of the
+// emulator must show the model's character, colours and blink, whatever the terminal's size.
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "console/terminal_renderer.h"
+#include "screen/harness.h"
+#include "screen/screen_model.h"
+
+namespace tarvelo::screen_test {
+namespace {
+
+struct Geometry {
+  int rows;
+  int columns;
+};
+
+void PrintTo(const Geometry& geometry, std::ostream* out) {
+  *out << geometry.columns << "x" << geometry.rows;
+}
+
+class RendererOnEmulator : public ::testing::TestWithParam<Geometry> {};
+
+// Runs a script, presenting frames where it says so, and checks the emulator after each one.
+void runAndCompare(const std::vector<std::string>& script, Geometry geometry, RenderOptions options,
+                   const std::string& label) {
+  TextScreen screen;
+  TerminalRenderer renderer(options);
+  Emulator emulator(geometry.rows, geometry.columns, options.utf8);
+  const TerminalSize size{geometry.rows, geometry.columns};
+  CursorView cursor;
+  for (std::size_t step = 0; step < script.size(); ++step) {
+    if (!applyScriptLine(screen, script[step], cursor) && step + 1 != script.size()) continue;
+    emulator.feed(renderer.render(screen, cursor, size));
+    const std::string differences = differencesFromModel(emulator, ModelCells::of(screen), options.utf8);
+    ASSERT_EQ(differences, "") << label << ", after step " << step << " (" << script[step] << ")"
+                               << emulator.transcript();
+    const CursorState at = emulator.cursor();
+    EXPECT_EQ(at.row, std::min(screen.cursorRow(), geometry.rows)) << label << " step " << step;
+    EXPECT_EQ(at.column, std::min({screen.cursorColumn(), 80, geometry.columns})) << label;
+    EXPECT_EQ(at.visible, cursor.visible) << label << " step " << step;
+  }
+}
+
+TEST_P(RendererOnEmulator, RandomScriptsShowTheModelAfterEveryFrame) {
+  const Geometry geometry = GetParam();
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, false},
+                  "seed " + std::to_string(seed));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_P(RendererOnEmulator, RandomScriptsInTrueColourAndInAscii) {
+  const Geometry geometry = GetParam();
+  for (std::uint32_t seed = 100; seed <= 110; ++seed) {
+    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, true}, "true colour");
+    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{false, false}, "ascii");
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnEmulator,
+                         ::testing::Values(Geometry{25, 80}, Geometry{24, 80}, Geometry{30, 100},
+                                           Geometry{10, 33}, Geometry{1, 1}),
+                         [](const auto& parameter) {
+                           return std::to_string(parameter.param.columns) + "x" +
+                                  std::to_string(parameter.param.rows);
+                         });
+
+// The screens that matter most, scripted: a full last row, scrolling under a coloured region,
+// the last column of the last row, the key line, every code.
+TEST(RendererOnEmulator, ScriptedScreens) {
+  std::vector<std::string> script = {"color 7 1", "cls"};
+  for (int row = 1; row <= 24; ++row) script.push_back("print row " + std::to_string(row) + " of the viewport");
+  script.push_back("present");
+  script.push_back("color 14 6");
+  for (int i = 0; i < 5; ++i) script.push_back("print scrolled in brown " + std::to_string(i));
+  script.push_back("present");
+  script.push_back("locate 25 1");
+  script.push_back("color 31 15");
+  script.push_back("write " + std::string(80, 'Z'));  // fills row 25 to its last column
+  script.push_back("present");
+  script.push_back("keyline");
+  script.push_back("show insert");
+  script.push_back("cls");
+  for (int code = 0; code < 256; ++code) script.push_back("putc " + std::to_string(code));
+  script.push_back("show overwrite");
+  for (Geometry geometry : {Geometry{25, 80}, Geometry{24, 80}}) {
+    runAndCompare(script, geometry, RenderOptions{true, false}, "scripted");
+  }
+}
+
+TEST(RendererOnEmulator, TrueColourGivesTheExactCgaPalette) {
+  TextScreen screen;
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.setColor(colour, colour & 7);
+    screen.putChar('#');
+  }
+  TerminalRenderer renderer(RenderOptions{true, true});
+  Emulator emulator(25, 80);
+  emulator.feed(renderer.render(screen, CursorView{}, TerminalSize{25, 80}));
+  for (int colour = 0; colour < 16; ++colour) {
+    const ScreenCell cell = emulator.cell(1, colour + 1);
+    ASSERT_TRUE(cell.foregroundIsRgb && cell.backgroundIsRgb) << "colour " << colour;
+    EXPECT_EQ(cell.foregroundRgb, cgaRgb(colour)) << "colour " << colour;
+    EXPECT_EQ(cell.backgroundRgb, cgaRgb(colour & 7)) << "colour " << colour;
+  }
+  EXPECT_EQ(emulator.cell(1, 7).foregroundRgb, (Rgb{0xAA, 0x55, 0x00}));  // brown, not dark yellow
+}
+
+TEST(RendererOnEmulator, SixteenColoursUseThePaletteIndexes) {
+  TextScreen screen;
+  screen.setColor(1, 4);  // blue on red: the CGA order differs from the terminal's
+  screen.putChar('x');
+  screen.setColor(14, 6);  // yellow on brown
+  screen.putChar('y');
+  TerminalRenderer renderer;
+  Emulator emulator(25, 80);
+  emulator.feed(renderer.render(screen, CursorView{}, TerminalSize{25, 80}));
+  const ScreenCell x = emulator.cell(1, 1);
+  const ScreenCell y = emulator.cell(1, 2);
+  EXPECT_FALSE(x.foregroundIsRgb);
+  EXPECT_EQ(x.foreground, 1);
+  EXPECT_EQ(x.background, 4);
+  EXPECT_EQ(y.foreground, 14);
+  EXPECT_EQ(y.background, 6);
+}
+
+TEST(RendererOnEmulator, LastCellOfTheLastRowDoesNotScroll) {
+  for (Geometry geometry : {Geometry{25, 80}, Geometry{24, 80}}) {
+    TextScreen screen;
+    screen.locate(1, 1);
+    screen.writeText("top row");
+    screen.setCursor(geometry.rows, 80);
+    screen.putChar('!');
+    TerminalRenderer renderer;
+    Emulator emulator(geometry.rows, geometry.columns);
+    emulator.feed(std::string(TerminalRenderer::kProgramModeBytes));
+    emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Overwrite},
+                                  TerminalSize{geometry.rows, geometry.columns}));
+    EXPECT_EQ(emulator.rowText(1), "top row") << emulator.transcript();
+    EXPECT_EQ(emulator.cell(geometry.rows, 80).character, U'!');
+  }
+}
+
+TEST(RendererOnEmulator, CursorShapeFollowsTheMode) {
+  TextScreen screen;
+  TerminalRenderer renderer;
+  Emulator emulator(25, 80);
+  emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Overwrite}, TerminalSize{25, 80}));
+  EXPECT_TRUE(emulator.cursor().visible);
+  EXPECT_EQ(emulator.cursor().shape, CursorState::Shape::Underline);
+  emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Insert}, TerminalSize{25, 80}));
+  EXPECT_EQ(emulator.cursor().shape, CursorState::Shape::Block);
+  emulator.feed(renderer.render(screen, CursorView{false, CursorShape::Insert}, TerminalSize{25, 80}));
+  EXPECT_FALSE(emulator.cursor().visible);
+}
+
+TEST(RendererOnEmulator, RedrawAfterResizeShowsTheLastFrame) {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.clearScreen();
+  screen.printLine("before the resize");
+  TerminalRenderer renderer;
+  {
+    Emulator emulator(25, 80);
+    emulator.feed(renderer.render(screen, CursorView{}, TerminalSize{25, 80}));
+  }
+  Emulator resized(30, 90);
+  resized.feed("garbage left by the resize");
+  resized.feed(renderer.redraw(TerminalSize{30, 90}));
+  EXPECT_EQ(differencesFromModel(resized, ModelCells::of(screen)), "") << resized.transcript();
+  EXPECT_EQ(resized.rowText(26), "");  // outside the model: cleared
+}
+
+}  // namespace
+}  // namespace tarvelo::screen_test

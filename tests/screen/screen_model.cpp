@@ -1,0 +1,194 @@
+#include "screen/screen_model.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
+namespace tarvelo::screen_test {
+
+ModelCells ModelCells::of(const TextScreen& screen) {
+  ModelCells model;
+  model.width = screen.width();
+  model.rows = screen.rows();
+  model.cursorRow = screen.cursorRow();
+  model.cursorColumn = screen.cursorColumn();
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= screen.width(); ++column) model.cells.push_back(screen.cell(row, column));
+  }
+  return model;
+}
+
+ModelCells ModelCells::readDump(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("no dump at " + path);
+  ModelCells model;
+  std::string word;
+  in >> word >> model.width >> model.rows >> word >> model.cursorRow >> model.cursorColumn >>
+      word >> model.bytesWritten;
+  for (int i = 0; i < model.width * model.rows; ++i) {
+    std::string hex;
+    if (!(in >> hex) || hex.size() != 4) throw std::runtime_error("short dump at " + path);
+    const auto value = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+    model.cells.push_back(Cell{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
+  }
+  return model;
+}
+
+char32_t expectedCharacter(std::uint8_t code, bool utf8) {
+  if (utf8) return cp437ToUnicode(code);
+  if (code >= 32 && code <= 126) return code;
+  return code == 0 || code == 255 ? U' ' : U'?';
+}
+
+std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8) {
+  std::ostringstream out;
+  int shown = 0;
+  int total = 0;
+  const int rows = std::min(emulator.rows(), model.rows);
+  const int columns = std::min(emulator.columns(), model.width);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& wanted = model.cell(row, column);
+      const ScreenCell got = emulator.cell(row, column);
+      const char32_t character = expectedCharacter(wanted.code, utf8);
+      const int foreground = wanted.attribute & 0x0F;
+      const int background = (wanted.attribute >> 4) & 0x07;
+      const bool blink = (wanted.attribute & 0x80) != 0;
+      if (got.character == character && got.foreground == foreground &&
+          got.background == background && got.blink == blink)
+        continue;
+      ++total;
+      if (shown++ < 12) {
+        out << "  cell " << row << "," << column << ": model code " << int{wanted.code}
+            << " fg " << foreground << " bg " << background << (blink ? " blink" : "")
+            << "; terminal U+" << std::hex << static_cast<unsigned>(got.character) << std::dec
+            << " fg " << got.foreground << " bg " << got.background << (got.blink ? " blink" : "")
+            << "\n";
+      }
+    }
+  }
+  if (total == 0) return {};
+  return std::to_string(total) + " cells differ:\n" + out.str();
+}
+
+namespace {
+
+std::string escapedText(std::mt19937& random, int length) {
+  std::string text;
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> printable(32, 126);
+  std::uniform_int_distribution<int> anyCode(0, 255);
+  for (int i = 0; i < length; ++i) {
+    const int code = kind(random) < 8 ? printable(random) : anyCode(random);
+    if (code == '\\' || code < 32 || code > 126) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", code);
+      text += hex;
+    } else {
+      text += static_cast<char>(code);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> randomScript(std::uint32_t seed, int operations) {
+  std::mt19937 random(seed);
+  auto between = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<std::string> script;
+  bool keyLine = false;
+  for (int i = 0; i < operations; ++i) {
+    const int pick = between(0, 99);
+    if (pick < 8) {
+      script.push_back("color " + std::to_string(between(0, 31)) + " " + std::to_string(between(0, 15)));
+    } else if (pick < 16) {
+      script.push_back("locate " + std::to_string(between(1, keyLine ? 24 : 25)) + " " +
+                       std::to_string(between(1, 80)));
+    } else if (pick < 30) {
+      script.push_back("print " + escapedText(random, between(0, 100)));
+    } else if (pick < 44) {
+      script.push_back("write " + escapedText(random, between(0, 30)));
+    } else if (pick < 58) {
+      script.push_back("putc " + std::to_string(between(0, 255)));
+    } else if (pick < 72) {
+      script.push_back("newline");
+    } else if (pick < 75) {
+      script.push_back("cls");
+    } else if (pick < 77) {
+      script.push_back("keyline");
+      keyLine = !keyLine;
+    } else if (pick < 82) {
+      script.push_back("cursor " + std::to_string(between(1, 25)) + " " + std::to_string(between(1, 81)));
+    } else if (pick < 92) {
+      script.push_back("present");
+    } else {
+      script.push_back(between(0, 1) == 0 ? "show overwrite" : "show insert");
+    }
+  }
+  return script;
+}
+
+namespace {
+std::string unescapeScriptText(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
+bool applyScriptLine(TextScreen& screen, const std::string& line, CursorView& cursor) {
+  std::istringstream words(line);
+  std::string op;
+  words >> op;
+  const std::string rest =
+      line.size() > op.size() + 1 ? unescapeScriptText(std::string_view(line).substr(op.size() + 1)) : "";
+  int a = 0;
+  int b = 0;
+  if (op == "color" && words >> a >> b) {
+    screen.setColor(a, b);
+  } else if (op == "locate" && words >> a >> b) {
+    screen.locate(a, b);
+  } else if (op == "cursor" && words >> a >> b) {
+    screen.setCursor(a, b);
+  } else if (op == "cls") {
+    screen.clearScreen();
+  } else if (op == "print") {
+    screen.printLine(rest);
+  } else if (op == "write") {
+    screen.writeText(rest);
+  } else if (op == "putc" && words >> a) {
+    screen.putChar(static_cast<std::uint8_t>(a));
+  } else if (op == "newline") {
+    screen.newLine();
+  } else if (op == "keyline") {
+    screen.toggleFunctionKeyLine();
+  } else if (op == "present") {
+    cursor = CursorView{false, CursorShape::Overwrite};
+    return true;
+  } else if (op == "show") {
+    std::string shape;
+    words >> shape;
+    cursor = CursorView{true, shape == "insert" ? CursorShape::Insert : CursorShape::Overwrite};
+    return true;
+  } else if (!op.empty()) {
+    throw std::invalid_argument("bad script line: " + line);
+  }
+  return false;
+}
+
+}  // namespace tarvelo::screen_test

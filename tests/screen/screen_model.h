@@ -1,0 +1,47 @@
+// The screen model's cells as tests hold them (from a TextScreen, or from a screen_driver dump),
+// their comparison with what the emulator shows, and seeded random scripts of screen operations.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/display.h"
+#include "console/text_screen.h"
+#include "screen/harness.h"
+
+namespace tarvelo::screen_test {
+
+struct ModelCells {
+  int width = 80;
+  int rows = 25;
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  std::uint64_t bytesWritten = 0;  // dumps only
+  std::vector<Cell> cells;
+
+  const Cell& cell(int row, int column) const {
+    return cells[static_cast<std::size_t>((row - 1) * width + (column - 1))];
+  }
+  static ModelCells of(const TextScreen& screen);
+  // Reads a screen_driver dump; throws when the file is missing or malformed.
+  static ModelCells readDump(const std::string& path);
+};
+
+// The glyph a terminal shows for a code: code page 437 in UTF-8, else ASCII with stand-ins.
+char32_t expectedCharacter(std::uint8_t code, bool utf8);
+
+// Every visible cell compared: character, foreground, background, blink. Empty when all agree;
+// otherwise the first differences, one per line, for the failure message.
+std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8 = true);
+
+// A seeded random script of screen_driver operations that never raises an error: colours,
+// locates, texts with any codes, single characters, line ends (so scrolls), clears, the key line,
+// cursor placements, and frames presented in between.
+std::vector<std::string> randomScript(std::uint32_t seed, int operations);
+// Applies one script line to a model; returns true when the line presents a frame, setting
+// `cursor` to the cursor state of that frame.
+bool applyScriptLine(TextScreen& screen, const std::string& line, CursorView& cursor);
+
+}  // namespace tarvelo::screen_test

@@ -1,0 +1,302 @@
+// The terminal layer in a real pseudo-terminal: the screen_driver runs screen operations through
+// Console and Terminal, and libvterm shows what a person would see.
+#include <signal.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "screen/harness.h"
+#include "screen/screen_model.h"
+
+namespace tarvelo::screen_test {
+namespace {
+
+// A script for the driver, its dumps and its key log, in a directory of its own.
+class DriverRun {
+ public:
+  DriverRun() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvelo-screen-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+  }
+  ~DriverRun() { std::filesystem::remove_all(directory_); }
+
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& script, PtyOptions options = {}) {
+    std::ofstream file(path("script"));
+    for (const std::string& line : script) file << line << "\n";
+    file.close();
+    return std::make_unique<PtySession>(
+        std::vector<std::string>{TARVELO_SCREEN_DRIVER, "--dump", path("dump"), "--keys",
+                                 path("keys"), path("script")},
+        std::move(options));
+  }
+  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+  std::string dump() const { return path("dump"); }
+  std::string checkpoint(int n) const { return dump() + "." + std::to_string(n); }
+  std::string fileText(const std::string& name) const {
+    std::ifstream in(path(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+struct Size {
+  int rows;
+  int columns;
+};
+
+void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << "x" << size.rows; }
+
+class DriverOnTerminal : public ::testing::TestWithParam<Size> {};
+
+// Random operations with checkpoints: at each one the emulator must show the model exactly.
+TEST_P(DriverOnTerminal, EveryCheckpointShowsTheModel) {
+  const Size size = GetParam();
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    std::vector<std::string> script;
+    const std::vector<std::string> operations = randomScript(seed * 7919, 240);
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+      script.push_back(operations[i]);
+      if (i % 40 == 39) script.push_back("checkpoint");
+    }
+    DriverRun run;
+    PtyOptions options;
+    options.rows = size.rows;
+    options.columns = size.columns;
+    auto session = run.start(script, options);
+    for (int n = 1; n <= 6; ++n) {
+      ASSERT_TRUE(session->waitUntil([&] { return exists(run.checkpoint(n)); }))
+          << "seed " << seed << ": no checkpoint " << n << session->transcript();
+      const ModelCells model = ModelCells::readDump(run.checkpoint(n));
+      ASSERT_TRUE(session->waitForBytes(model.bytesWritten));
+      EXPECT_EQ(differencesFromModel(session->screen(), model), "")
+          << "seed " << seed << ", checkpoint " << n << session->transcript();
+      session->type("k");
+    }
+    ASSERT_TRUE(session->waitForExit());
+    EXPECT_EQ(session->exitStatus(), 0);
+    EXPECT_EQ(differencesFromModel(session->screen(), ModelCells::readDump(run.dump())), "")
+        << "seed " << seed << " at the end" << session->transcript();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DriverOnTerminal, ::testing::Values(Size{25, 80}, Size{24, 80}),
+                         [](const auto& parameter) {
+                           return std::to_string(parameter.param.columns) + "x" +
+                                  std::to_string(parameter.param.rows);
+                         });
+
+// What a person sees of a questionnaire-like screen, as a transcript.
+TEST(DriverOnTerminal, DrawsColoursTextAndTheCursor) {
+  DriverRun run;
+  auto session = run.start({"color 7 1", "cls", "locate 2 30", "color 14 1", "print TITLE",
+                            "color 18 1", "locate 5 1", "write blinking green", "color 7 1",
+                            "locate 10 1", "write Answer? ", "show overwrite", "key",
+                            "show insert", "key"});
+  ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
+  const Emulator& screen = session->screen();
+  EXPECT_EQ(screen.rowText(2), "                             TITLE");
+  EXPECT_EQ(screen.rowText(10), "Answer?");
+  EXPECT_EQ(screen.cell(2, 30).foreground, 14);
+  EXPECT_EQ(screen.cell(2, 30).background, 1);
+  EXPECT_EQ(screen.cell(5, 1).foreground, 2);
+  EXPECT_TRUE(screen.cell(5, 1).blink);
+  EXPECT_EQ(screen.cell(25, 80).background, 1);
+  const CursorState cursor = screen.cursor();
+  EXPECT_EQ(cursor.row, 10);
+  EXPECT_EQ(cursor.column, 9);
+  EXPECT_EQ(cursor.shape, CursorState::Shape::Underline);
+  session->type("a");
+  ASSERT_TRUE(session->waitUntil([&] { return screen.cursor().shape == CursorState::Shape::Block; }));
+  session->type("b");
+  ASSERT_TRUE(session->waitForExit());
+  EXPECT_EQ(session->exitStatus(), 0);
+}
+
+// Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+V, Ctrl+\ and Enter reach the program as keys: the tty
+// neither signals, stops output, quotes nor translates CR.
+TEST(DriverOnTerminal, ControlKeysArriveAsKeys) {
+  DriverRun run;
+  auto session = run.start({"show overwrite", "key", "key", "key", "key", "key", "key", "key"});
+  ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
+  const termios during = session->modesNow();
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+  session->type("\x03\x13\x11\x1a\x16\x1c\r");
+  ASSERT_TRUE(session->waitForExit()) << session->transcript();
+  EXPECT_EQ(session->exitStatus(), 0);
+  EXPECT_EQ(run.fileText("keys"), "char 3\nchar 19\nchar 17\nchar 26\nchar 22\nchar 28\nchar 13\n");
+}
+
+// The terminal as the program found it, however the program ends: termios, colours, autowrap,
+// cursor shown in its default shape, and the last frame still on the screen.
+void expectTerminalAsFound(PtySession& session, const std::string& label) {
+  EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "") << label;
+  const CursorState cursor = session.screen().cursor();
+  EXPECT_TRUE(cursor.visible) << label;
+  EXPECT_EQ(cursor.shape, CursorState::Shape::Block) << label;  // DECSCUSR 0
+  EXPECT_EQ(session.screen().rowText(1), "last frame") << label << session.transcript();
+  // Text written now has the terminal's default colours and wraps at the right edge.
+  session.screen().feed("\x1b[3;1H" + std::string(85, 'w'));
+  EXPECT_EQ(session.screen().cell(3, 1).foreground, kDefaultColour) << label;
+  EXPECT_EQ(session.screen().cell(3, 1).background, kDefaultColour) << label;
+  EXPECT_EQ(session.screen().rowText(4), "wwwww") << label << session.transcript();
+}
+
+const std::vector<std::string> kWaitingScript = {"color 14 1", "cls", "print last frame",
+                                                 "locate 5 5", "show insert", "key"};
+
+TEST(TerminalModes, RestoredAfterTheNormalEnd) {
+  DriverRun run;
+  auto session = run.start(kWaitingScript);
+  ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
+  session->type("x");
+  ASSERT_TRUE(session->waitForExit());
+  EXPECT_EQ(session->exitStatus(), 0);
+  EXPECT_EQ(session->screen().cursor().row, 5);  // left where the model's cursor is
+  EXPECT_EQ(session->screen().cursor().column, 5);
+  expectTerminalAsFound(*session, "normal end");
+}
+
+TEST(TerminalModes, RestoredWhenASignalEndsTheProgram) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    const std::string label = std::string("signal ") + strsignal(sig);
+    DriverRun run;
+    auto session = run.start(kWaitingScript);
+    ASSERT_TRUE(session->waitForCursorShown()) << label << session->transcript();
+    session->sendSignal(sig);
+    ASSERT_TRUE(session->waitForExit()) << label;
+    EXPECT_EQ(session->terminatingSignal(), sig) << label;
+    expectTerminalAsFound(*session, label);
+  }
+}
+
+TEST(TerminalModes, StopAndContinueGiveTheShellItsModesAndRedraw) {
+  DriverRun run;
+  auto session = run.start(kWaitingScript);
+  ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
+  session->sendSignal(SIGTSTP);
+  ASSERT_TRUE(session->waitUntil([&] {
+    return termiosDifferences(session->modesAtStart(), session->modesNow()).empty();
+  }));
+  session->screen().feed("\x1b[H\x1b[2Jshell output");
+  session->sendSignal(SIGCONT);
+  ASSERT_TRUE(session->waitForText("last frame")) << session->transcript();
+  EXPECT_FALSE(session->screen().contains("shell output"));
+  EXPECT_NE(termiosDifferences(session->modesAtStart(), session->modesNow()), "");
+  session->type("x");
+  ASSERT_TRUE(session->waitForExit());
+  expectTerminalAsFound(*session, "after a stop");
+}
+
+TEST(DriverOnTerminal, ResizeWhileWaitingRedrawsTheFrame) {
+  DriverRun run;
+  auto session = run.start({"color 7 1", "cls", "print still here", "locate 25 1", "write bottom",
+                            "locate 3 1", "show overwrite", "key"});
+  ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
+  session->resize(30, 100);
+  // The whole frame drawn again, and the new columns outside the model cleared.
+  ASSERT_TRUE(session->waitUntil([&] {
+    return session->screen().rowText(25) == "bottom" &&
+           session->screen().cell(25, 81).background == kDefaultColour;
+  })) << session->transcript();
+  EXPECT_EQ(session->screen().rowText(1), "still here");
+  EXPECT_EQ(session->screen().cell(25, 80).background, 1);
+  EXPECT_EQ(session->screen().cell(25, 81).background, kDefaultColour);
+  session->type("x");
+  ASSERT_TRUE(session->waitForExit());
+}
+
+TEST(DriverOnTerminal, FortyColumnTerminalGetsAFortyColumnModel) {
+  DriverRun run;
+  PtyOptions options;
+  options.columns = 40;
+  auto session = run.start({"print " + std::string(45, 'x')}, options);
+  ASSERT_TRUE(session->waitForExit());
+  const ModelCells model = ModelCells::readDump(run.dump());
+  EXPECT_EQ(model.width, 40);
+  EXPECT_EQ(session->screen().rowText(2), "xxxxx");
+  EXPECT_EQ(differencesFromModel(session->screen(), model), "");
+}
+
+TEST(DriverOnTerminal, GlyphsFollowTheLocale) {
+  struct Case {
+    std::map<std::string, std::optional<std::string>> environment;
+    std::u32string shown;
+  };
+  const Case cases[] = {
+      {{{"LANG", "C.UTF-8"}}, U"☺⌂░█ßé½■"},
+      {{{"LANG", "C"}}, U"????????"},
+      {{{"LANG", std::nullopt}}, U"????????"},
+      {{{"LANG", "C"}, {"LC_CTYPE", "C.UTF-8"}}, U"☺⌂░█ßé½■"},
+      {{{"LANG", "C.UTF-8"}, {"LC_ALL", "POSIX"}}, U"????????"},
+  };
+  for (const Case& c : cases) {
+    DriverRun run;
+    PtyOptions options;
+    options.environment = c.environment;
+    auto session = run.start({"putc 1", "putc 127", "putc 176", "putc 219", "putc 225",
+                              "putc 130", "putc 171", "putc 254"},
+                             options);
+    ASSERT_TRUE(session->waitForExit());
+    std::u32string shown;
+    for (int column = 1; column <= 8; ++column) shown += session->screen().cell(1, column).character;
+    EXPECT_TRUE(shown == c.shown) << c.environment.begin()->first << session->transcript();
+  }
+}
+
+TEST(DriverOnTerminal, TrueColourWhereColortermSaysSo) {
+  for (const char* colorterm : {"truecolor", "24bit"}) {
+    DriverRun run;
+    PtyOptions options;
+    options.environment = {{"COLORTERM", colorterm}};
+    auto session = run.start({"color 6 3", "write brown on cyan"}, options);
+    ASSERT_TRUE(session->waitForExit());
+    const ScreenCell cell = session->screen().cell(1, 1);
+    EXPECT_TRUE(cell.foregroundIsRgb) << colorterm;
+    EXPECT_EQ(cell.foregroundRgb, (Rgb{0xAA, 0x55, 0x00}));
+    EXPECT_EQ(cell.backgroundRgb, (Rgb{0x00, 0xAA, 0xAA}));
+  }
+}
+
+// Standard output redirected: the screen is drawn on the controlling terminal, and printed text
+// goes to the file.
+TEST(DriverOnTerminal, RedirectedOutputDrawsOnTheControllingTerminal) {
+  DriverRun run;
+  PtyOptions options;
+  options.stdoutPath = run.path("stdout");
+  auto session = run.start({"color 7 4", "cls", "print to the file", "putc 65", "bell", "show overwrite",
+                            "key"},
+                           options);
+  ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
+  EXPECT_EQ(session->screen().rowText(1), "A");
+  EXPECT_EQ(session->screen().cell(1, 1).background, 4);
+  session->type("x");
+  ASSERT_TRUE(session->waitForExit());
+  EXPECT_EQ(run.fileText("stdout"), "to the file\r\n\a");
+  EXPECT_EQ(session->screen().bells(), 0);  // the bell went to the file with the text
+}
+
+TEST(DriverOnTerminal, BellSoundsWithTheNextFrame) {
+  DriverRun run;
+  auto session = run.start({"bell", "show overwrite", "key"});
+  ASSERT_TRUE(session->waitForCursorShown());
+  EXPECT_EQ(session->screen().bells(), 1);
+  session->type("x");
+  ASSERT_TRUE(session->waitForExit());
+}
+
+}  // namespace
+}  // namespace tarvelo::screen_test

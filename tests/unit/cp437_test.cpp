@@ -1,0 +1,39 @@
+#include "console/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tarvelo {
+namespace {
+
+TEST(CodePage437, GlyphsOfTheCodesThatMatter) {
+  const std::pair<std::uint8_t, char32_t> glyphs[] = {
+      {0x01, U'☺'}, {0x02, U'☻'}, {0x7F, U'⌂'}, {0xB0, U'░'}, {0xDB, U'█'}, {0xE1, U'ß'},
+      {0xFE, U'■'}, {0x82, U'é'}, {0xAB, U'½'}, {0x1B, U'←'}, {0x0D, U'♪'}, {0xC4, U'─'},
+      {0xFB, U'√'}, {'A', U'A'},  {' ', U' '},
+  };
+  for (const auto& [code, glyph] : glyphs) {
+    EXPECT_EQ(cp437ToUnicode(code), glyph) << "code " << int{code};
+  }
+}
+
+TEST(CodePage437, EveryCodeHasItsOwnPrintableGlyph) {
+  std::set<char32_t> seen;
+  for (unsigned code = 1; code < 256; ++code) {
+    const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(code));
+    EXPECT_FALSE(glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) << "code " << code;
+    EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats a glyph";
+    EXPECT_EQ(cp437FromUnicode(glyph), static_cast<std::uint8_t>(code));
+  }
+  EXPECT_EQ(cp437FromUnicode(U'€'), std::nullopt);
+}
+
+TEST(CodePage437, Utf8Encoding) {
+  std::string out;
+  for (char32_t c : {U'A', U'é', U'☺', U'\U0001F600'}) appendUtf8(out, c);
+  EXPECT_EQ(out, "A\xC3\xA9\xE2\x98\xBA\xF0\x9F\x98\x80");
+}
+
+}  // namespace
+}  // namespace tarvelo

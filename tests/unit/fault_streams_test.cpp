@@ -1,0 +1,84 @@
+// Standard streams that fail: the program ends at once with status 1, writes its report where it
+// still can, and never hangs or dies of a signal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "fault_process.h"
+
+namespace tarvelo {
+namespace {
+
+using testing::FaultSpawn;
+using testing::spawnWithFaults;
+using testing::StreamSetup;
+
+// "SSSS:OOOO" in upper-case hexadecimal, then CR LF, and nothing after.
+bool isLocationThenLineEnd(const std::string& tail) {
+  if (tail.size() != 11 || tail[4] != ':' || tail.substr(9) != "\r\n") return false;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u})
+    if (std::string_view("0123456789ABCDEF").find(tail[i]) == std::string_view::npos) return false;
+  return true;
+}
+
+constexpr char kFullSession[] = "\n1\n0\n1\n0\n0\n0\n1\n0\n0\n0\n\n";
+
+// Output whose every write fails: the report cannot be seen, since writing it fails too, but the
+// status says so, whatever the input would have led to.
+TEST(FaultStreams, FailingStandardOutputEndsWithStatusOne) {
+  const struct {
+    const char* name;
+    StreamSetup output;
+  } outputs[] = {
+      {"/dev/full", StreamSetup::DevFull},
+      {"pipe without reader", StreamSetup::BrokenPipe},
+      {"closed", StreamSetup::Closed},
+  };
+  const struct {
+    const char* name;
+    std::string input;
+  } inputs[] = {
+      {"full session", kFullSession},
+      {"no input", ""},
+      {"break key", "\x03"},
+  };
+  for (const auto& output : outputs) {
+    for (const auto& input : inputs) {
+      FaultSpawn spec;
+      spec.input = input.input;
+      spec.stdoutSetup = output.output;
+      const auto run = spawnWithFaults(spec);
+      EXPECT_FALSE(run.timedOut) << output.name << ", " << input.name;
+      EXPECT_EQ(run.status, 1) << output.name << ", " << input.name;
+    }
+  }
+}
+
+// A failing standard input is a device error, reported on standard output like any fatal error.
+TEST(FaultStreams, FailingStandardInputIsReportedAsDeviceError) {
+  const struct {
+    const char* name;
+    StreamSetup input;
+    const char* message;
+  } cases[] = {
+      {"directory (EISDIR)", StreamSetup::Directory, "Device I/O error"},
+      {"closed (EBADF)", StreamSetup::Closed, "Device unavailable"},
+  };
+  for (const auto& c : cases) {
+    FaultSpawn spec;
+    spec.stdinSetup = c.input;
+    const auto run = spawnWithFaults(spec);
+    EXPECT_FALSE(run.timedOut) << c.name;
+    EXPECT_EQ(run.status, 1) << c.name;
+    const std::string head = std::string("To begin, push <ENTER> \r\n") + c.message +
+                             " in module TARVELO  at address ";
+    const auto at = run.output.rfind(head);
+    ASSERT_NE(at, std::string::npos) << c.name << ":\n" << run.output;
+    EXPECT_TRUE(isLocationThenLineEnd(run.output.substr(at + head.size())))
+        << c.name << ":\n" << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace tarvelo

@@ -1,0 +1,197 @@
+// What the renderer writes, byte by byte: only changes, in few bytes, and nothing a terminal
+// could take for a control from the cells themselves.
+#include "console/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "console/terminal_capabilities.h"
+
+namespace tarvelo {
+namespace {
+
+constexpr TerminalSize kFull{25, 80};
+constexpr CursorView kHidden{false, CursorShape::Overwrite};
+constexpr CursorView kOverwrite{true, CursorShape::Overwrite};
+constexpr CursorView kInsert{true, CursorShape::Insert};
+
+// Rows that differ from each other everywhere, as the rows of a real screen do.
+std::string distinctRow(int row) {
+  std::string text;
+  for (int column = 0; column < 70; ++column) text += static_cast<char>('!' + (row * 7 + column * 13) % 90);
+  return text;
+}
+
+// A screen like the questionnaire's: blue, with a prompt on row 10.
+TextScreen promptScreen() {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.clearScreen();
+  screen.locate(3, 10);
+  screen.setColor(14, 1);
+  screen.printLine("A title in yellow");
+  screen.setColor(7, 1);
+  screen.locate(10, 1);
+  screen.writeText("Your answer? ");
+  return screen;
+}
+
+TEST(TerminalRenderer, AnUnchangedFrameWritesNothing) {
+  TerminalRenderer renderer;
+  const TextScreen screen = promptScreen();
+  EXPECT_FALSE(renderer.render(screen, kOverwrite, kFull).empty());
+  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull), "");
+  // Only the cursor's state changes: just that is written.
+  EXPECT_EQ(renderer.render(screen, kInsert, kFull), "\x1b[1 q");
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "\x1b[?25l");
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "");
+}
+
+TEST(TerminalRenderer, EchoOfOneKeyCostsAFewBytes) {
+  TerminalRenderer renderer;
+  TextScreen screen = promptScreen();
+  renderer.render(screen, kOverwrite, kFull);
+  screen.putChar('1');
+  // The cursor is hidden while the cell is written, then shown after it.
+  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull), "\x1b[?25l" "1" "\x1b[?25h");
+  screen.putChar('2');
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "\x1b[?25l" "2");
+  screen.putChar('3');
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "3");
+}
+
+TEST(TerminalRenderer, OneChangedCellElsewhereCostsAMoveAndTheGlyph) {
+  TerminalRenderer renderer;
+  TextScreen screen = promptScreen();
+  renderer.render(screen, kHidden, kFull);
+  screen.setCursor(20, 40);
+  screen.putChar('x');
+  screen.setCursor(10, 14);
+  const std::string bytes = renderer.render(screen, kHidden, kFull);
+  EXPECT_LE(bytes.size(), 20u) << bytes;
+  EXPECT_NE(bytes.find('x'), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);  // no repaint
+}
+
+TEST(TerminalRenderer, ColoursChangeOnlyWhereTheAttributeChanges) {
+  TerminalRenderer renderer;
+  TextScreen screen;
+  renderer.render(screen, kHidden, kFull);
+  screen.setColor(4, 1);
+  screen.writeText("red");
+  screen.setColor(20, 1);
+  screen.writeText("!");
+  // One SGR for the three red cells, then only blink is added (red stays red, blue stays blue).
+  // The cursor already stands on the first cell: no move.
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "\x1b[31;44mred\x1b[5m!");
+}
+
+TEST(TerminalRenderer, AScrolledViewportIsScrolledNotRedrawn) {
+  TerminalRenderer renderer;
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.clearScreen();
+  for (int row = 1; row <= 24; ++row) screen.printLine(distinctRow(row));
+  renderer.render(screen, kHidden, kFull);
+  screen.printLine("one more line");
+  const std::string bytes = renderer.render(screen, kHidden, kFull);
+  EXPECT_NE(bytes.find("\x1b[1;24r"), std::string::npos) << bytes;
+  // The region, one line feed, the reset, and the new bottom row (80 cells).
+  EXPECT_LT(bytes.size(), 130u) << bytes.size();
+}
+
+TEST(TerminalRenderer, OnA24RowTerminalTheWholeScreenScrollsAndRow25IsNeverWritten) {
+  TerminalRenderer renderer;
+  TextScreen screen;
+  for (int row = 1; row <= 24; ++row) screen.printLine(distinctRow(row));
+  renderer.render(screen, kHidden, TerminalSize{24, 80});
+  screen.printLine("one more line");
+  const std::string scrolled = renderer.render(screen, kHidden, TerminalSize{24, 80});
+  EXPECT_EQ(scrolled.find("24r"), std::string::npos);  // no DECSTBM needed
+  EXPECT_LT(scrolled.size(), 130u);
+  screen.locate(25, 1);
+  screen.writeText("only on row 25");
+  screen.setCursor(24, 1);
+  EXPECT_EQ(renderer.render(screen, kHidden, TerminalSize{24, 80}).find("only"), std::string::npos);
+}
+
+TEST(TerminalRenderer, ClearedScreenAfterAScrollIsNotScrolledFirst) {
+  TerminalRenderer renderer;
+  TextScreen screen;
+  for (int row = 1; row <= 30; ++row) screen.printLine("line " + std::to_string(row));
+  renderer.render(screen, kHidden, kFull);
+  screen.printLine("scrolls");
+  screen.setColor(7, 1);
+  screen.clearScreen();
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull).find("\x1b[1;24r"), std::string::npos);
+}
+
+TEST(TerminalRenderer, FirstFrameAndResizeDrawEverything) {
+  TerminalRenderer renderer;
+  const TextScreen screen = promptScreen();
+  const std::string first = renderer.render(screen, kHidden, kFull);
+  EXPECT_EQ(first.rfind(std::string(TerminalRenderer::kProgramModeBytes) + "\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_GE(first.size(), 2000u);
+  EXPECT_GE(renderer.render(screen, kHidden, TerminalSize{30, 100}).size(), 2000u);
+  EXPECT_GE(renderer.redraw(TerminalSize{30, 100}).size(), 2000u);
+}
+
+TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
+  TextScreen screen;
+  for (int code = 0; code < 256; ++code) screen.putChar(static_cast<std::uint8_t>(code));
+  for (bool utf8 : {true, false}) {
+    TerminalRenderer renderer(RenderOptions{utf8, false});
+    TextScreen blank;
+    renderer.render(blank, kHidden, kFull);
+    std::string bytes = renderer.render(screen, kHidden, kFull);
+    // Take out the escape sequences the renderer itself writes; what stays is glyphs.
+    std::string glyphs;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\x1b') {
+        i = bytes.find_first_of("mHABCDGJ", i);
+        continue;
+      }
+      glyphs += bytes[i];
+    }
+    for (char c : glyphs) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_FALSE(byte < 32 || byte == 127) << "control byte " << int{byte} << " utf8 " << utf8;
+      EXPECT_TRUE(utf8 || byte < 128) << "non-ASCII byte " << int{byte} << " without UTF-8";
+    }
+  }
+}
+
+TEST(TerminalRenderer, AsciiStandsInForGlyphsOutsideAscii) {
+  TerminalRenderer renderer(RenderOptions{false, false});
+  TextScreen screen;
+  renderer.render(screen, kHidden, kFull);
+  screen.writeText("A\x01\x82\xDB");
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "A???");
+}
+
+TEST(TerminalRenderer, NothingIsWrittenOutsideASmallTerminal) {
+  TerminalRenderer renderer;
+  TextScreen screen;
+  renderer.render(screen, kHidden, TerminalSize{5, 20});
+  screen.locate(3, 21);
+  screen.writeText("beyond the right edge");
+  screen.locate(7, 1);
+  screen.writeText("below the bottom");
+  screen.setCursor(1, 1);
+  EXPECT_EQ(renderer.render(screen, kHidden, TerminalSize{5, 20}), "");
+}
+
+TEST(TerminalEnvironment, Utf8IsJudgedFromTheLocale) {
+  EXPECT_TRUE(localeUsesUtf8("C.UTF-8"));
+  EXPECT_FALSE(localeUsesUtf8("C"));
+  EXPECT_FALSE(localeUsesUtf8("POSIX"));
+  // Locales the system does not have are judged by their name.
+  EXPECT_TRUE(localeUsesUtf8("xx_YY.utf8"));
+  EXPECT_TRUE(localeUsesUtf8("xx_YY.UTF-8@euro"));
+  EXPECT_FALSE(localeUsesUtf8("xx_YY.ISO-8859-1"));
+  EXPECT_FALSE(localeUsesUtf8("xx_YY"));
+}
+
+}  // namespace
+}  // namespace tarvelo
