@@ -2,7 +2,9 @@
 // report table, which is printed once all have run (bench/run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -159,6 +161,53 @@ void RedirectedMemory(benchmark::State& state) {
                      Goal::atMost(4), problem});
 }
 BENCHMARK(RedirectedMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The number scanner's own benchmark, run as a program: the fastest of interleaved repetitions
+// of each conversion set, per conversion, against strtof on the same texts.
+std::map<std::string, double> fastestNanoseconds(const std::string& command) {
+  std::map<std::string, double> fastest;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return fastest;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    // "name",iterations,real_time,cpu_time,time_unit,...
+    std::string text(line);
+    if (text.empty() || text[0] != '"') continue;
+    const auto nameEnd = text.find('"', 1);
+    const std::string name = text.substr(1, nameEnd - 1);
+    const auto realAt = text.find(',', text.find(',', nameEnd) + 1);
+    const auto cpuAt = text.find(',', realAt + 1);
+    const double cpu = std::atof(text.c_str() + cpuAt + 1);
+    const auto unitAt = text.find(',', cpuAt + 1);
+    const std::string unit = text.substr(unitAt + 1, 2);
+    const double scale = unit == "us" ? 1e3 : unit == "ms" ? 1e6 : 1;
+    auto [entry, added] = fastest.emplace(name, cpu * scale);
+    if (!added) entry->second = std::min(entry->second, cpu * scale);
+  }
+  pclose(pipe);
+  return fastest;
+}
+
+void NumberConversion(benchmark::State& state) {
+  std::map<std::string, double> fastest;
+  for (auto _ : state)
+    fastest = fastestNanoseconds(std::string(NUMERIC_SCAN_BENCH) +
+                                 " '--benchmark_filter=^BM_(Scan|Strtof)(TypicalAnswers|LongInputs)$'"
+                                 " --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true"
+                                 " --benchmark_format=csv 2>/dev/null");
+  constexpr double kTextsPerSet = 6;
+  for (const char* set : {"TypicalAnswers", "LongInputs"}) {
+    const auto scan = fastest.find(std::string("BM_Scan") + set);
+    const auto strtof = fastest.find(std::string("BM_Strtof") + set);
+    const bool found = scan != fastest.end() && strtof != fastest.end();
+    reportTable().set({std::string("Number conversion, ") +
+                           (std::string(set) == "LongInputs" ? "long inputs" : "typical answers"),
+                       found ? scan->second / kTextsPerSet : 0, "ns",
+                       found ? std::optional<double>(strtof->second / kTextsPerSet) : std::nullopt,
+                       "ns strtof", Goal::atMostRatio(2), found ? "" : "benchmark failed"});
+  }
+}
+BENCHMARK(NumberConversion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keeps the console output of Google Benchmark and the wall times for the table.
 class TableReporter : public benchmark::ConsoleReporter {
