@@ -1,6 +1,7 @@
 #include "console/numeric_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -15,31 +16,19 @@ constexpr std::int64_t kExponentLimit = 32767;
 // Beyond these decimal exponents of M the value is certainly too large, or certainly zero.
 constexpr std::int64_t kLargestScaledExponent = 314;
 constexpr std::int64_t kSmallestScaledExponent = -346;
+// 2^1024 - 2^971, the largest finite double: the conversion to double must stay below it.
+constexpr ExtendedReal kLargestDouble = ExtendedReal::fromBits(0x43FE, 0xFFFFFFFFFFFFF800);
 // 2^128 - 2^103: from here on a double would round to 2^128 in single precision.
 constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
 constexpr std::uint64_t kIntegerCap = std::uint64_t{1} << 32;  // integer readings saturate here
 
-constexpr std::uint64_t kPowersOfTen[kSignificantDigits + 1] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-};
+// 10^0 .. 10^18, for padding M to 18 digits.
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kSignificantDigits + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isBlank(int c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\n'); }
@@ -190,11 +179,9 @@ void computeDecimalValue(const DecimalForm& form, ScannedNumber& number) {
     return;
   }
   const int padding = kSignificantDigits - std::min(form.significantDigits, kSignificantDigits);
-  const ExtendedReal m = ExtendedReal::fromUint64(form.m * kPowersOfTen[padding]);
+  const ExtendedReal m = ExtendedReal::fromUint64(form.m * kPowersOfTen[static_cast<std::size_t>(padding)]);
   const ExtendedReal magnitude = scaleByPowerOfTen(m, static_cast<int>(e));
-  static const ExtendedReal largestDouble =
-      ExtendedReal::fromDouble(std::numeric_limits<double>::max());
-  if (magnitude >= largestDouble) {
+  if (magnitude >= kLargestDouble) {
     number.overflowPending = true;
     return;
   }
