@@ -1,6 +1,7 @@
 #include "console/numeric_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -15,53 +16,45 @@ constexpr std::int64_t kExponentLimit = 32767;
 // Beyond these decimal exponents of M the value is certainly too large, or certainly zero.
 constexpr std::int64_t kLargestScaledExponent = 314;
 constexpr std::int64_t kSmallestScaledExponent = -346;
+// 2^1024 - 2^971, the largest finite double: the conversion to double must stay below it.
+constexpr ExtendedReal kLargestDouble = ExtendedReal::fromBits(0x43FE, 0xFFFFFFFFFFFFF800);
 // 2^128 - 2^103: from here on a double would round to 2^128 in single precision.
 constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
 constexpr std::uint64_t kIntegerCap = std::uint64_t{1} << 32;  // integer readings saturate here
 
-constexpr std::uint64_t kPowersOfTen[kSignificantDigits + 1] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-};
+// 10^0 .. 10^18, for padding M to 18 digits.
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kSignificantDigits + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
-int capital(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isBlank(int c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\n'); }
 // Inside a decimal number a carriage return is skipped as well.
-bool isDecimalBlank(int c) { return isBlank(c) || c == '\r'; }
+bool isDecimalBlank(int c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r'); }
 
-// A position in the field's text; peek() gives the capital of the next character, or kEndOfText.
+// A position in the field's text. current() gives the next byte and peek() its capital, or
+// kEndOfText at the end.
 class Reader {
  public:
   Reader(std::string_view text, std::size_t position)
       : text_(text), position_(std::min(position, text.size())) {}
 
+  int current() const {
+    return position_ < text_.size() ? static_cast<unsigned char>(text_[position_]) : kEndOfText;
+  }
   int peek() const {
-    return position_ < text_.size() ? capital(static_cast<unsigned char>(text_[position_]))
-                                    : kEndOfText;
+    const int c = current();
+    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
   }
   void take() { ++position_; }
   void skipBlanks() {
-    while (isBlank(peek())) take();
+    while (isBlank(current())) take();
   }
   void skipDecimalBlanks() {
-    while (isDecimalBlank(peek())) take();
+    while (isDecimalBlank(current())) take();
   }
   std::size_t position() const { return position_; }
 
@@ -96,7 +89,7 @@ void classifyInteger(ScannedNumber& number, bool negative, std::uint64_t magnitu
 struct DecimalForm {
   bool negative = false;
   std::uint64_t m = 0;        // first 18 significant digits, padded to 18 digits
-  int significantDigits = 0;  // counted up to 19: all that matters is whether there are 18+
+  int significantDigits = 0;  // counted up to 19; beyond 18 only that they exist matters
   std::int64_t p = 0;         // digits before the point minus leading zeros
   std::int64_t x = 0;         // explicit exponent, magnitude saturated
   bool pointSeen = false;
@@ -106,35 +99,51 @@ struct DecimalForm {
 };
 
 void readMantissa(Reader& reader, DecimalForm& form) {
-  bool significantStarted = false;
-  for (;;) {
-    const int c = reader.peek();
-    if (c >= '0' && c <= '9') {
-      const auto digit = static_cast<unsigned>(c - '0');
-      form.digitSeen = true;
-      if (!form.pointSeen) ++form.p;
-      if (digit != 0) significantStarted = true;
-      if (!significantStarted) {
-        --form.p;  // a leading zero
-      } else if (form.significantDigits < kSignificantDigits) {
-        form.m = form.m * 10 + digit;
-        ++form.significantDigits;
-      } else {
-        form.significantDigits = kSignificantDigits + 1;  // dropped, not rounded
-      }
-      form.integerMagnitude = std::min(form.integerMagnitude * 10 + digit, kIntegerCap);
-    } else if (c == '.' && !form.pointSeen) {
-      form.pointSeen = true;
-    } else if (c == '.' && !form.digitSeen) {
-      reader.take();  // a second point before any digit belongs to the mantissa and ends it
-      reader.skipDecimalBlanks();
-      return;
-    } else {
-      return;
+  // Worked on in local copies: stores through references would make every character load
+  // reload them, since characters may alias anything.
+  Reader r = reader;
+  DecimalForm f = form;
+  // Leading zeros: one before the point is counted and subtracted again, so only those after the
+  // point move P. They add nothing to M or to the integer reading.
+  for (;; r.take()) {
+    const int c = r.current();
+    if (c == '0') {
+      f.digitSeen = true;
+      if (f.pointSeen) --f.p;
+    } else if (c == '.' && !f.pointSeen) {
+      f.pointSeen = true;
+    } else if (!isDecimalBlank(c)) {
+      break;
     }
-    reader.take();
-    reader.skipDecimalBlanks();
   }
+  // From the first significant digit on (or whatever ends the mantissa).
+  for (;; r.take()) {
+    const int c = r.current();
+    if (isDecimalBlank(c)) continue;
+    if (isDigit(c)) {
+      const auto digit = static_cast<unsigned>(c - '0');
+      f.digitSeen = true;
+      if (!f.pointSeen) ++f.p;
+      if (f.significantDigits < kSignificantDigits) {
+        f.m = f.m * 10 + digit;
+        ++f.significantDigits;
+      } else {
+        f.significantDigits = kSignificantDigits + 1;  // dropped, not rounded
+      }
+      if (f.integerMagnitude < kIntegerCap)
+        f.integerMagnitude = std::min(f.integerMagnitude * 10 + digit, kIntegerCap);
+    } else if (c == '.' && !f.pointSeen) {
+      f.pointSeen = true;
+    } else {
+      if (c == '.' && !f.digitSeen) {
+        r.take();  // a second point before any digit belongs to the mantissa and ends it
+        r.skipDecimalBlanks();
+      }
+      break;
+    }
+  }
+  reader = r;
+  form = f;
 }
 
 void readExponent(Reader& reader, DecimalForm& form) {
@@ -149,8 +158,8 @@ void readExponent(Reader& reader, DecimalForm& form) {
     reader.skipDecimalBlanks();
   }
   std::int64_t magnitude = 0;
-  while (reader.peek() >= '0' && reader.peek() <= '9') {
-    magnitude = std::min(magnitude * 10 + (reader.peek() - '0'), kExponentLimit);
+  while (isDigit(reader.current())) {
+    magnitude = std::min(magnitude * 10 + (reader.current() - '0'), kExponentLimit);
     reader.take();
     reader.skipDecimalBlanks();
   }
@@ -170,11 +179,9 @@ void computeDecimalValue(const DecimalForm& form, ScannedNumber& number) {
     return;
   }
   const int padding = kSignificantDigits - std::min(form.significantDigits, kSignificantDigits);
-  const ExtendedReal m = ExtendedReal::fromUint64(form.m * kPowersOfTen[padding]);
+  const ExtendedReal m = ExtendedReal::fromUint64(form.m * kPowersOfTen[static_cast<std::size_t>(padding)]);
   const ExtendedReal magnitude = scaleByPowerOfTen(m, static_cast<int>(e));
-  static const ExtendedReal largestDouble =
-      ExtendedReal::fromDouble(std::numeric_limits<double>::max());
-  if (magnitude >= largestDouble) {
+  if (magnitude >= kLargestDouble) {
     number.overflowPending = true;
     return;
   }

@@ -402,6 +402,16 @@ bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
   return true;
 }
 
+bool PtySession::typeUntilExit(std::string_view bytes, std::chrono::milliseconds interval,
+                               std::chrono::milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (!exited_ && Clock::now() < end) {
+    type(bytes);
+    waitForExit(interval);
+  }
+  return exited_;
+}
+
 int PtySession::exitStatus() const {
   return exited_ && WIFEXITED(waitStatus_) ? WEXITSTATUS(waitStatus_) : -1;
 }

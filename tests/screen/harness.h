@@ -151,6 +151,11 @@ class PtySession {
                  std::chrono::milliseconds deadline = kDeadline);
   // Until the program has ended; its whole output has been read then.
   bool waitForExit(std::chrono::milliseconds deadline = kDeadline);
+  // Types the bytes again every `interval` until the program ends: for a wait that throws away
+  // the keys typed before it is ready ("Hit any key" after its pause).
+  bool typeUntilExit(std::string_view bytes,
+                     std::chrono::milliseconds interval = std::chrono::milliseconds(200),
+                     std::chrono::milliseconds deadline = kDeadline);
 
   bool exited() const { return exited_; }
   // The exit status, or -1 when it ended by a signal (then see terminatingSignal) or still runs.

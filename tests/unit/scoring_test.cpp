@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "console/numeric_scan.h"
 #include "lifecycle/run_time_error.h"
+#include "unit/test_console.h"
 
 namespace tarvelo {
 namespace {
@@ -81,33 +81,12 @@ TEST(Scoring, TheThresholdIsFourAndOnlyAnswerThreeOverrides) {
   EXPECT_EQ(chooseVerdict(typed({"0", "0", "1", "-9"}), -8), Verdict::SeriousStatement);
 }
 
-class NullOutput final : public OutputStream {
- public:
-  void write(std::string_view bytes) override { written += bytes; }
-  void flush() override {}
-  std::string written;
-};
-
-class NoKeys final : public KeySource {
- public:
-  bool keyWaiting() override { return false; }
-  Key readKey() override { return Key::endOfInput(); }
-  void discardWaitingKeys() override {}
-};
-
 // The results screen as the script leaves it before the verdict: cleared in light grey on blue.
 class VerdictDrawing : public ::testing::Test {
  protected:
-  VerdictDrawing() : console_(screen_, ConsoleStreams{true, true}, output_, keys_, nullptr) {
+  VerdictDrawing() {
     console_.setColor(7, 1);
     console_.clearScreen();
-  }
-
-  std::string rowText(int row) const {
-    std::string text;
-    for (int column = 1; column <= screen_.width(); ++column)
-      text.push_back(static_cast<char>(screen_.cell(row, column).code));
-    return text;
   }
 
   // Everything except `text` at (row, column) in `attribute` is the cleared screen.
@@ -131,13 +110,12 @@ class VerdictDrawing : public ::testing::Test {
     EXPECT_EQ(screen_.colorSetting().foreground, 7);
     EXPECT_EQ(screen_.colorSetting().background, 1);
     EXPECT_EQ(screen_.currentAttribute(), 0x17);
-    EXPECT_EQ(output_.written, "");
+    EXPECT_EQ(test_.output.bytes(), "");
   }
 
-  TextScreen screen_;
-  NullOutput output_;
-  NoKeys keys_;
-  Console console_;
+  testing::TestConsole test_;
+  Console& console_ = test_.console;
+  const TextScreen& screen_ = test_.screen;
 };
 
 TEST_F(VerdictDrawing, NotDepressedInLightGreyAtRowThree) {
@@ -154,8 +132,7 @@ TEST_F(VerdictDrawing, SeriousStatementBlinkingGreenAtRowFiveColumnFive) {
   drawVerdict(console_, Verdict::SeriousStatement);
   const std::string text = " You have made a very serious statement and should seek immediate help!";
   expectOnlyLine(5, 5, text, 0x92);
-  EXPECT_EQ(rowText(5).substr(4, 71), text);  // columns 5 to 75
-  EXPECT_EQ(rowText(5).substr(75), std::string(5, ' '));
+  EXPECT_EQ(testing::rowText(screen_, 5, 5, 75), text);
 }
 
 }  // namespace
