@@ -29,7 +29,7 @@ void TextScreen::locate(int row, int column) {
 }
 
 void TextScreen::clearScreen() {
-  for (int row = 1; row < rows_; ++row) fillRow(row, currentAttribute_);
+  fillCells(0, static_cast<std::size_t>(width_ * (rows_ - 1)), currentAttribute_);
   drawRowR();
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -96,8 +96,17 @@ void TextScreen::scrollViewportUp() {
 }
 
 void TextScreen::fillRow(int row, TextAttribute attribute) {
-  std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1)), width_,
-              Cell{' ', attribute});
+  fillCells(index(row, 1), static_cast<std::size_t>(width_), attribute);
+}
+
+// Blanks by doubling block copies: a fill cell by cell costs several instructions per cell, and
+// the screen is cleared three times a session.
+void TextScreen::fillCells(std::size_t first, std::size_t count, TextAttribute attribute) {
+  if (count == 0) return;
+  Cell* const start = cells_.data() + first;
+  *start = Cell{' ', attribute};
+  for (std::size_t done = 1; done < count; done *= 2)
+    std::copy_n(start, std::min(done, count - done), start + done);
 }
 
 // Off: W blanks. On: W / 8 slots of 8 cells, each the key number followed by blanks.

@@ -73,6 +73,7 @@ class TextScreen {
   }
   void scrollViewportUp();
   void fillRow(int row, TextAttribute attribute);
+  void fillCells(std::size_t first, std::size_t count, TextAttribute attribute);
   void drawRowR();
 
   int width_;

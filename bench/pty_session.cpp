@@ -1,0 +1,183 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "process_runs.h"
+
+namespace tarvelo::bench {
+namespace {
+
+struct VTermDeleter {
+  void operator()(VTerm* vt) const { vterm_free(vt); }
+};
+
+// The number of write-class system calls the process has made so far, or -1.
+long writeCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void answerTerminal(const char* bytes, std::size_t length, void* master) {
+  writeAll(*static_cast<int*>(master), bytes, length);
+}
+
+class Session {
+ public:
+  Session(int master, pid_t pid, int rows, int columns) : master_(master), pid_(pid) {
+    vt_.reset(vterm_new(rows, columns));
+    vterm_set_utf8(vt_.get(), 1);
+    vterm_output_set_callback(vt_.get(), answerTerminal, &master_);
+    VTermScreen* screen = vterm_obtain_screen(vt_.get());
+    vterm_screen_reset(screen, 1);
+  }
+
+  // Reads until the output has been quiet for `settle` ms after some arrived (or `patience` ms
+  // with none), or until the terminal closes. Returns the bytes read.
+  std::size_t readUntilSettled(int settle, int patience) {
+    std::size_t got = 0;
+    char buffer[8192];
+    while (!closed_) {
+      pollfd ready{master_, POLLIN, 0};
+      const int n = ::poll(&ready, 1, got > 0 ? settle : patience);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const ssize_t r = ::read(master_, buffer, sizeof buffer);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        closed_ = true;
+        break;
+      }
+      output_.append(buffer, static_cast<std::size_t>(r));
+      vterm_input_write(vt_.get(), buffer, static_cast<std::size_t>(r));
+      got += static_cast<std::size_t>(r);
+    }
+    return got;
+  }
+
+  PtyStep step(const std::string& keys, int settle) {
+    const long before = writeCalls(pid_);
+    writeAll(master_, keys.data(), keys.size());
+    PtyStep result;
+    result.bytes = readUntilSettled(settle, 3000);
+    const long after = writeCalls(pid_);
+    result.writesKnown = before >= 0 && after >= 0;
+    if (result.writesKnown) result.writes = static_cast<std::size_t>(after - before);
+    return result;
+  }
+
+  std::vector<std::string> screenRows(int rows, int columns) {
+    VTermScreen* screen = vterm_obtain_screen(vt_.get());
+    std::vector<std::string> text;
+    for (int row = 0; row < rows; ++row) {
+      std::string line;
+      for (int column = 0; column < columns; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+        const std::uint32_t c = cell.chars[0];
+        line.push_back(c == 0 ? ' ' : c < 128 ? static_cast<char>(c) : '?');
+      }
+      text.push_back(line);
+    }
+    return text;
+  }
+
+  std::string& output() { return output_; }
+  bool closed() const { return closed_; }
+
+ private:
+  int master_;
+  pid_t pid_;
+  std::unique_ptr<VTerm, VTermDeleter> vt_;
+  std::string output_;
+  bool closed_ = false;
+};
+
+[[noreturn]] void execChild(const PtyOptions& options) {
+  for (const char* name : {"COLORTERM", "NO87", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"}) unsetenv(name);
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  for (const auto& entry : options.environment) {
+    const auto equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  std::vector<char*> argv;
+  for (const auto& argument : options.argv) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& bursts) {
+  PtyRun run;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return run;
+  if (pid == 0) execChild(options);
+  run.started = true;
+  {
+    Session session(master, pid, options.rows, options.columns);
+    run.start.bytes = session.readUntilSettled(options.settleMilliseconds, 5000);
+    const long startWrites = writeCalls(pid);
+    run.start.writesKnown = startWrites >= 0;
+    run.start.writes = startWrites >= 0 ? static_cast<std::size_t>(startWrites) : 0;
+    for (const auto& burst : bursts) {
+      if (session.closed()) break;
+      run.maxResidentKiB = std::max(run.maxResidentKiB, peakResidentKiB(pid));
+      run.steps.push_back(session.step(burst, options.settleMilliseconds));
+    }
+    while (!session.closed()) {
+      const std::size_t late = session.readUntilSettled(options.settleMilliseconds, 2000);
+      if (!run.steps.empty()) run.steps.back().bytes += late;
+      if (late == 0) break;
+    }
+    run.screenRows = session.screenRows(options.rows, options.columns);
+    run.output = std::move(session.output());
+  }
+  // A program that does not end within a second is stopped; its status then says so.
+  int status = 0;
+  pid_t done = 0;
+  for (int tries = 0; tries < 50 && done != pid; ++tries) {
+    done = waitpid(pid, &status, WNOHANG);
+    if (done != pid) usleep(20'000);
+  }
+  if (done != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+}  // namespace tarvelo::bench
