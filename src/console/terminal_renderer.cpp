@@ -186,7 +186,7 @@ std::string TerminalRenderer::cursorMove(int row, int column) const {
   if (row > cursorRow_) vertical = csiCount(row - cursorRow_, 'B');
   if (row < cursorRow_) vertical = csiCount(cursorRow_ - row, 'A');
   std::string horizontal = csiCount(column, 'G');
-  if (column == 1) horizontal = "\r";
+  if (column == 1) horizontal.assign(1, '\r');
   if (cursorColumn_ != 0 && column != cursorColumn_) {
     const int step = column - cursorColumn_;
     std::string relative = step == -1 ? "\b" : csiCount(std::abs(step), step > 0 ? 'C' : 'D');
