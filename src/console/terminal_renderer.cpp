@@ -18,10 +18,22 @@ struct Rgb {
 };
 // The standard CGA palette; brown is the one colour with a 0x55 green in a dark shade.
 constexpr std::array<Rgb, 16> kCgaRgb = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 int foregroundOf(TextAttribute a) { return a & 0x0F; }
@@ -186,7 +198,7 @@ std::string TerminalRenderer::cursorMove(int row, int column) const {
   if (row > cursorRow_) vertical = csiCount(row - cursorRow_, 'B');
   if (row < cursorRow_) vertical = csiCount(cursorRow_ - row, 'A');
   std::string horizontal = csiCount(column, 'G');
-  if (column == 1) horizontal = "\r";
+  if (column == 1) horizontal.assign(1, '\r');
   if (cursorColumn_ != 0 && column != cursorColumn_) {
     const int step = column - cursorColumn_;
     std::string relative = step == -1 ? "\b" : csiCount(std::abs(step), step > 0 ? 'C' : 'D');
@@ -259,8 +271,7 @@ void TerminalRenderer::writeGlyph(std::uint8_t code) {
   }
 }
 
-void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor,
-                                   bool cellsChanged) {
+void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor, bool cellsChanged) {
   // The cursor is hidden while cells are written, so that it does not run along the text.
   if (cellsChanged && cursorShown_ != false) {
     out_.insert(0, "\x1b[?25l");

@@ -19,7 +19,8 @@ constexpr CursorView kInsert{true, CursorShape::Insert};
 // Rows that differ from each other everywhere, as the rows of a real screen do.
 std::string distinctRow(int row) {
   std::string text;
-  for (int column = 0; column < 70; ++column) text += static_cast<char>('!' + (row * 7 + column * 13) % 90);
+  for (int column = 0; column < 70; ++column)
+    text += static_cast<char>('!' + (row * 7 + column * 13) % 90);
   return text;
 }
 
@@ -54,9 +55,14 @@ TEST(TerminalRenderer, EchoOfOneKeyCostsAFewBytes) {
   renderer.render(screen, kOverwrite, kFull);
   screen.putChar('1');
   // The cursor is hidden while the cell is written, then shown after it.
-  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull), "\x1b[?25l" "1" "\x1b[?25h");
+  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull),
+            "\x1b[?25l"
+            "1"
+            "\x1b[?25h");
   screen.putChar('2');
-  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "\x1b[?25l" "2");
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull),
+            "\x1b[?25l"
+            "2");
   screen.putChar('3');
   EXPECT_EQ(renderer.render(screen, kHidden, kFull), "3");
 }
@@ -131,7 +137,9 @@ TEST(TerminalRenderer, FirstFrameAndResizeDrawEverything) {
   TerminalRenderer renderer;
   const TextScreen screen = promptScreen();
   const std::string first = renderer.render(screen, kHidden, kFull);
-  EXPECT_EQ(first.rfind(std::string(TerminalRenderer::kProgramModeBytes) + "\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(
+      first.rfind(std::string(TerminalRenderer::kProgramModeBytes) + "\x1b[0m\x1b[H\x1b[2J", 0),
+      0u);
   EXPECT_GE(first.size(), 2000u);
   EXPECT_GE(renderer.render(screen, kHidden, TerminalSize{30, 100}).size(), 2000u);
   EXPECT_GE(renderer.redraw(TerminalSize{30, 100}).size(), 2000u);
