@@ -1,0 +1,179 @@
+// Terminals that are not what the program is drawn for: too small, without a usable TERM, in a
+// locale that is not UTF-8, and one that hangs up. Each run ends the ordinary way or with a
+// device error, never hangs, and leaves the terminal's modes as it found them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <utmp.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "screen/harness.h"
+
+namespace tarvelo::screen_test {
+namespace {
+
+constexpr char kAnswers[] = "0\r";
+
+void expectModesAsFound(const PtySession& session, const std::string& label) {
+  EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "") << label;
+}
+
+// Enter at the title, 0 to each statement, Enter at the exit prompt, each typed when the program
+// waits for it (a prompt shows the cursor), so nothing depends on what is visible.
+void answerBlindly(PtySession& session, const std::string& label) {
+  ASSERT_TRUE(session.waitForCursorShown()) << label << session.transcript();
+  session.type("\r");
+  for (int statement = 1; statement <= 10; ++statement) {
+    ASSERT_TRUE(session.waitForCursorShown()) << label << " statement " << statement;
+    session.type(kAnswers);
+  }
+  ASSERT_TRUE(session.waitForCursorShown()) << label << " exit prompt";
+  session.type("\r");
+}
+
+// Most of the screen lies outside the terminal, the prompts and the cursor included (the cursor
+// then waits on the nearest visible cell), so the keys are typed when the output has paused.
+TEST(HostileTerminal, TwentyByFiveShowsTheTopLeftAndEndsNormally) {
+  PtyOptions options;
+  options.rows = 5;
+  options.columns = 20;
+  PtySession session({TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+  session.type("\r");
+  // The frame's row cut at the terminal's edge: nothing written past the last column.
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.screen().rowText(2) == " For YES <ENTER> (1)";
+  })) << session.transcript();
+  for (int key = 0; key <= 10; ++key) {
+    ASSERT_TRUE(session.waitQuiet());
+    session.type(key < 10 ? kAnswers : "\r");
+  }
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectModesAsFound(session, "20x5");
+}
+
+// TERM=dumb: plain lines through the terminal's own line editing, no escape sequence at all, the
+// modes untouched. TERM unset: an xterm-like terminal is assumed and the screen is drawn.
+TEST(HostileTerminal, DumbOrMissingTermEndsNormally) {
+  {
+    PtyOptions options;
+    options.environment["TERM"] = "dumb";
+    PtySession session({TARVELO_BINARY}, options);
+    ASSERT_TRUE(session.waitForText("To begin, push <ENTER>")) << session.transcript();
+    session.type("\r0\r0\r0\r0\r0\r0\r0\r0\r0\r0\r\r");  // the terminal buffers whole lines
+    ASSERT_TRUE(session.waitForExit()) << session.transcript();
+    EXPECT_EQ(session.exitStatus(), 0) << session.transcript();
+    EXPECT_NE(session.output().find("Press <ENTER> to EXIT."), std::string::npos);
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+    expectModesAsFound(session, "TERM=dumb");
+  }
+  {
+    PtyOptions options;
+    options.environment["TERM"] = std::nullopt;
+    PtySession session({TARVELO_BINARY}, options);
+    ASSERT_TRUE(session.waitForText("DEPRESSION TEST")) << session.transcript();
+    answerBlindly(session, "TERM unset");
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_TRUE(session.screen().contains("Thank you for taking this test."))
+        << session.transcript();
+    expectModesAsFound(session, "TERM unset");
+  }
+}
+
+// LANG=C: every byte written is ASCII, even for typed characters outside it, which the terminal
+// sends as Latin-1 and the screen shows through a stand-in.
+TEST(HostileTerminal, NonUtf8LocaleWritesOnlyAscii) {
+  PtyOptions options;
+  options.environment["LANG"] = "C";
+  options.environment["LC_ALL"] = std::nullopt;
+  options.environment["LC_CTYPE"] = std::nullopt;
+  options.utf8Emulator = false;
+  PtySession session({TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\r");
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\xe9\xb0\xdb");
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\x7f\x7f\x7f");
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type(kAnswers);
+  for (int statement = 2; statement <= 10; ++statement) {
+    ASSERT_TRUE(session.waitForCursorShown()) << "statement " << statement;
+    session.type(kAnswers);
+  }
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\r");
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 0);
+  const std::string& written = session.output();
+  for (std::size_t i = 0; i < written.size(); ++i)
+    ASSERT_LT(static_cast<unsigned char>(written[i]), 0x80u) << "byte " << i << " of the output";
+  expectModesAsFound(session, "LANG=C");
+}
+
+// The terminal goes away (its master side closed) while a prompt waits, with SIGHUP ignored as
+// under nohup: reading the keyboard fails, the program ends with a device error, status 1.
+TEST(HostileTerminal, HangUpWithSighupIgnoredEndsWithStatusOne) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(master);
+    if (login_tty(slave) != 0) _exit(125);
+    signal(SIGHUP, SIG_IGN);
+    char binary[] = TARVELO_BINARY;
+    char* argv[] = {binary, nullptr};
+    char term[] = "TERM=xterm";
+    char lang[] = "LANG=C.UTF-8";
+    char* envp[] = {term, lang, nullptr};
+    execve(binary, argv, envp);
+    _exit(127);
+  }
+  close(slave);
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen.find("To begin") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  ASSERT_NE(seen.find("To begin"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  close(master);
+
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the program did not end after the hang-up";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace tarvelo::screen_test
