@@ -62,8 +62,8 @@ char32_t cp437ToUnicode(std::uint8_t code) {
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   if (character == 0) return std::nullopt;
   const auto& table = reverseTable();
-  const auto found = std::lower_bound(table.begin(), table.end(),
-                                      std::pair<char32_t, std::uint8_t>{character, 0});
+  const auto found =
+      std::lower_bound(table.begin(), table.end(), std::pair<char32_t, std::uint8_t>{character, 0});
   if (found == table.end() || found->first != character) return std::nullopt;
   return found->second;
 }

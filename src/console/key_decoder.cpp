@@ -1,5 +1,6 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/cp437.h"
@@ -16,6 +17,7 @@ constexpr std::size_t kLongestSequence = 64;
 struct Decoded {
   std::size_t consumed = 0;
   std::optional<Key> key;
+  bool overlong = false;  // a sequence cut at kLongestSequence: the rest of it is to be skipped
 };
 
 constexpr Key other() { return Key::named(ExtendedKey::Other); }
@@ -153,19 +155,22 @@ struct Sequence {
   std::string_view intermediates;
   char final = 0;
   std::size_t length = 0;  // bytes from the introducer's first byte (ESC) through the final
-  bool broken = false;     // ended by a byte that has no place in a sequence
+  bool broken = false;     // ended by a byte that has no place in a sequence, or cut off
 };
 
+// A sequence is cut at kLongestSequence bytes however the bytes arrived, so that the keys do not
+// depend on how the terminal's writes were split; the decoder then skips the rest of it.
 std::optional<Sequence> scanSequence(std::string_view bytes, std::size_t start) {
+  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
   std::size_t i = start;
-  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  while (i < limit && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   const std::size_t parametersEnd = i;
-  if (i < bytes.size() && bytes[i] == '$' && parametersEnd > start) {
+  if (i < limit && bytes[i] == '$' && parametersEnd > start) {
     return Sequence{bytes.substr(start, parametersEnd - start), {}, '$', i + 1, false};
   }
-  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
-  if (i == bytes.size()) {
-    if (i >= kLongestSequence) return Sequence{{}, {}, 0, i, true};
+  while (i < limit && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i == limit) {
+    if (limit == kLongestSequence) return Sequence{{}, {}, 0, i, true};
     return std::nullopt;
   }
   const char final = bytes[i];
@@ -321,7 +326,7 @@ Decoded decodeSequence(std::string_view bytes) {
   }
   const auto sequence = scanSequence(bytes, 2);
   if (!sequence) return {};
-  if (sequence->broken) return {sequence->length, std::nullopt};
+  if (sequence->broken) return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
   return {sequence->length, bytes[1] == '[' ? csiKey(*sequence) : ss3Key(*sequence)};
 }
 
@@ -334,7 +339,7 @@ Decoded decodeEscape(std::string_view bytes) {
     if (bytes[2] == '[' || bytes[2] == 'O') {
       const Decoded inner = decodeSequence(bytes.substr(1));
       if (inner.consumed == 0) return {};
-      if (!inner.key) return {inner.consumed + 1, std::nullopt};
+      if (!inner.key) return {inner.consumed + 1, std::nullopt, inner.overlong};
       return {inner.consumed + 1, withAlt(*inner.key)};
     }
     return {2, other()};  // Alt+Esc
@@ -362,11 +367,12 @@ std::optional<Key> KeyDecoder::nextKey() {
   return key;
 }
 
-bool KeyDecoder::hasPartial() const { return !pending_.empty(); }
+bool KeyDecoder::hasPartial() const { return !pending_.empty() || skippingSequence_; }
 
 // What is held is a prefix no sequence completed in time: a lone Esc is the Esc key, ESC O the
 // Alt+O it also is, and ESC [ Alt+[; a cut-off sequence or character is dropped.
 void KeyDecoder::expirePartial() {
+  skippingSequence_ = false;
   if (pending_ == "\x1B") {
     keys_.push_back(Key::character(27));
   } else if (pending_ == "\x1BO") {
@@ -378,6 +384,7 @@ void KeyDecoder::expirePartial() {
 }
 
 void KeyDecoder::clear() {
+  skippingSequence_ = false;
   pending_.clear();
   keys_.clear();
 }
@@ -388,6 +395,14 @@ void KeyDecoder::decodeAvailable() {
   while (position < bytes.size()) {
     const std::string_view rest = bytes.substr(position);
     const auto byte = static_cast<unsigned char>(rest[0]);
+    if (skippingSequence_) {
+      // The rest of an overlong sequence: parameter and intermediate bytes, then its final byte.
+      if (byte < 0x20 || byte > 0x3F) skippingSequence_ = false;
+      if (skippingSequence_ || (byte >= 0x40 && byte <= 0x7E)) {
+        ++position;
+        continue;
+      }
+    }
     Decoded decoded;
     if (byte == static_cast<unsigned char>(kEsc)) {
       decoded = decodeEscape(rest);
@@ -403,6 +418,7 @@ void KeyDecoder::decodeAvailable() {
     }
     if (decoded.consumed == 0) break;
     if (decoded.key) keys_.push_back(*decoded.key);
+    skippingSequence_ = decoded.overlong;
     position += decoded.consumed;
   }
   pending_.erase(0, position);

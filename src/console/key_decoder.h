@@ -24,7 +24,8 @@ class KeyDecoder {
   // The next complete key, if any. Bytes of an unfinished sequence stay held.
   std::optional<Key> nextKey();
   // Bytes are held that may be the start of a longer sequence (a lone Esc, half a CSI, part of a
-  // UTF-8 character): the caller waits briefly for more, then calls expirePartial().
+  // UTF-8 character), or the rest of an overlong sequence is being skipped: the caller waits
+  // briefly for more, then calls expirePartial().
   bool hasPartial() const;
   // No more bytes came in time: a held lone Esc becomes the Esc key; any other unfinished
   // sequence is dropped.
@@ -36,6 +37,7 @@ class KeyDecoder {
 
   std::uint8_t eraseCharacter_;
   std::string pending_;
+  bool skippingSequence_ = false;  // inside a sequence too long to be a key
   std::deque<Key> keys_;
 };
 

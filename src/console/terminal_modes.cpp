@@ -20,8 +20,8 @@ volatile sig_atomic_t entered = 0;
 volatile sig_atomic_t redrawRequested = 0;
 
 // Signals that end the process: the terminal is restored, then the signal's default action runs.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
-                                  SIGILL};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
+                                  SIGABRT, SIGSEGV, SIGBUS, SIGILL};
 // Faults happen again at the faulting instruction once the handler returns.
 bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGILL; }
 
@@ -125,8 +125,8 @@ std::optional<termios> currentModes(int fd) {
 
 termios rawModes(termios found) {
   termios raw = found;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;

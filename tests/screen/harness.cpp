@@ -22,10 +22,22 @@ namespace {
 
 constexpr std::array<int, 8> kCgaOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::array<Rgb, 16> kCgaRgb = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -83,11 +95,10 @@ struct EmulatorCallbacks {
         self->cursorBlink_ = value->boolean != 0;
         break;
       case VTERM_PROP_CURSORSHAPE:
-        self->cursorShape_ = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE
-                                 ? CursorState::Shape::Underline
-                             : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT
-                                 ? CursorState::Shape::Bar
-                                 : CursorState::Shape::Block;
+        self->cursorShape_ =
+            value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorState::Shape::Underline
+            : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorState::Shape::Bar
+                                                               : CursorState::Shape::Block;
         break;
       default:
         break;
@@ -106,14 +117,14 @@ struct EmulatorCallbacks {
 
 namespace {
 const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr,                           // damage
-    nullptr,                           // moverect
-    nullptr,                           // movecursor
-    &EmulatorCallbacks::setTermProp,   // settermprop
-    &EmulatorCallbacks::bell,          // bell
-    nullptr,                           // resize
-    nullptr,                           // sb_pushline
-    nullptr,                           // sb_popline
+    nullptr,                          // damage
+    nullptr,                          // moverect
+    nullptr,                          // movecursor
+    &EmulatorCallbacks::setTermProp,  // settermprop
+    &EmulatorCallbacks::bell,         // bell
+    nullptr,                          // resize
+    nullptr,                          // sb_pushline
+    nullptr,                          // sb_popline
 };
 }  // namespace
 
@@ -152,6 +163,12 @@ ScreenCell Emulator::cell(int row, int column) const {
   return cell;
 }
 
+int Emulator::attribute(int row, int column) const {
+  const ScreenCell at = cell(row, column);
+  if (at.foreground < 0 || at.background < 0 || at.background > 7) return -1;
+  return (at.blink ? 0x80 : 0) | (at.background << 4) | at.foreground;
+}
+
 CursorState Emulator::cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
@@ -179,13 +196,16 @@ std::string Emulator::transcript() const {
   out << "\n    +" << std::string(static_cast<std::size_t>(columns_), '-') << "+\n";
   for (int row = 1; row <= rows_; ++row) {
     std::string line;
-    for (int column = 1; column <= columns_; ++column) appendUtf8(line, cell(row, column).character);
+    for (int column = 1; column <= columns_; ++column)
+      appendUtf8(line, cell(row, column).character);
     out << (row < 10 ? "   " : "  ") << row << "|" << line << "|"
         << (row == at.row ? " <- cursor" : "") << "\n";
   }
   out << "    +" << std::string(static_cast<std::size_t>(columns_), '-') << "+\n"
       << "    cursor at " << at.row << "," << at.column << (at.visible ? " shown" : " hidden")
-      << (at.shape == CursorState::Shape::Underline ? " underline" : at.shape == CursorState::Shape::Bar ? " bar" : " block")
+      << (at.shape == CursorState::Shape::Underline ? " underline"
+          : at.shape == CursorState::Shape::Bar     ? " bar"
+                                                    : " block")
       << "\n";
   return out.str();
 }
@@ -193,7 +213,8 @@ std::string Emulator::transcript() const {
 bool Emulator::contains(std::string_view utf8Text) const {
   for (int row = 1; row <= rows_; ++row) {
     std::string line;
-    for (int column = 1; column <= columns_; ++column) appendUtf8(line, cell(row, column).character);
+    for (int column = 1; column <= columns_; ++column)
+      appendUtf8(line, cell(row, column).character);
     if (line.find(utf8Text) != std::string::npos) return true;
   }
   return false;
@@ -223,8 +244,7 @@ std::vector<std::string> environmentFor(const PtyOptions& options) {
 }
 
 [[noreturn]] void runChild(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment,
-                           const PtyOptions& options) {
+                           const std::vector<std::string>& environment, const PtyOptions& options) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -59,6 +59,33 @@ struct CursorState {
   enum class Shape { Block, Underline, Bar } shape = Shape::Block;
 };
 
+// What an xterm sends for the keys (type them with PtySession::type). A lone Esc is told from the
+// start of a sequence by a short wait: type it on its own and let the program show its next frame
+// before typing more.
+namespace keys {
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view Backspace = "\x7f";
+inline constexpr std::string_view Tab = "\t";
+inline constexpr std::string_view Esc = "\x1b";
+inline constexpr std::string_view CtrlC = "\x03";
+inline constexpr std::string_view CtrlT = "\x14";
+inline constexpr std::string_view Up = "\x1b[A";
+inline constexpr std::string_view Down = "\x1b[B";
+inline constexpr std::string_view Right = "\x1b[C";
+inline constexpr std::string_view Left = "\x1b[D";
+inline constexpr std::string_view Home = "\x1b[H";
+inline constexpr std::string_view End = "\x1b[F";
+inline constexpr std::string_view Insert = "\x1b[2~";
+inline constexpr std::string_view Delete = "\x1b[3~";
+inline constexpr std::string_view PageUp = "\x1b[5~";
+inline constexpr std::string_view PageDown = "\x1b[6~";
+inline constexpr std::string_view CtrlLeft = "\x1b[1;5D";
+inline constexpr std::string_view CtrlRight = "\x1b[1;5C";
+inline constexpr std::string_view CtrlHome = "\x1b[1;5H";
+inline constexpr std::string_view CtrlEnd = "\x1b[1;5F";
+inline constexpr std::string_view F1 = "\x1bOP";
+}  // namespace keys
+
 // The CGA colour number of a terminal's ANSI colour index (0..15), and its RGB value.
 int cgaColourOfAnsiIndex(int index);
 Rgb cgaRgb(int colour);
@@ -76,6 +103,9 @@ class Emulator {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   ScreenCell cell(int row, int column) const;  // 1-based
+  // The cell's colours as the screen model's attribute byte (blink, background 0..7, foreground
+  // 0..15; 0x17 is light grey on blue), or -1 when they are not CGA colours.
+  int attribute(int row, int column) const;
   CursorState cursor() const;
   int bells() const { return bells_; }
   // How often the cursor has gone from hidden to shown.

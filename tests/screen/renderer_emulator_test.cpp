@@ -32,7 +32,8 @@ void runAndCompare(const std::vector<std::string>& script, Geometry geometry, Re
   for (std::size_t step = 0; step < script.size(); ++step) {
     if (!applyScriptLine(screen, script[step], cursor) && step + 1 != script.size()) continue;
     emulator.feed(renderer.render(screen, cursor, size));
-    const std::string differences = differencesFromModel(emulator, ModelCells::of(screen), options.utf8);
+    const std::string differences =
+        differencesFromModel(emulator, ModelCells::of(screen), options.utf8);
     ASSERT_EQ(differences, "") << label << ", after step " << step << " (" << script[step] << ")"
                                << emulator.transcript();
     const CursorState at = emulator.cursor();
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnEmulator,
 // the last column of the last row, the key line, every code.
 TEST(RendererOnEmulator, ScriptedScreens) {
   std::vector<std::string> script = {"color 7 1", "cls"};
-  for (int row = 1; row <= 24; ++row) script.push_back("print row " + std::to_string(row) + " of the viewport");
+  for (int row = 1; row <= 24; ++row)
+    script.push_back("print row " + std::to_string(row) + " of the viewport");
   script.push_back("present");
   script.push_back("color 14 6");
   for (int i = 0; i < 5; ++i) script.push_back("print scrolled in brown " + std::to_string(i));
@@ -150,12 +152,15 @@ TEST(RendererOnEmulator, CursorShapeFollowsTheMode) {
   TextScreen screen;
   TerminalRenderer renderer;
   Emulator emulator(25, 80);
-  emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Overwrite}, TerminalSize{25, 80}));
+  emulator.feed(
+      renderer.render(screen, CursorView{true, CursorShape::Overwrite}, TerminalSize{25, 80}));
   EXPECT_TRUE(emulator.cursor().visible);
   EXPECT_EQ(emulator.cursor().shape, CursorState::Shape::Underline);
-  emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Insert}, TerminalSize{25, 80}));
+  emulator.feed(
+      renderer.render(screen, CursorView{true, CursorShape::Insert}, TerminalSize{25, 80}));
   EXPECT_EQ(emulator.cursor().shape, CursorState::Shape::Block);
-  emulator.feed(renderer.render(screen, CursorView{false, CursorShape::Insert}, TerminalSize{25, 80}));
+  emulator.feed(
+      renderer.render(screen, CursorView{false, CursorShape::Insert}, TerminalSize{25, 80}));
   EXPECT_FALSE(emulator.cursor().visible);
 }
 

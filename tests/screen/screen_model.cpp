@@ -15,7 +15,8 @@ ModelCells ModelCells::of(const TextScreen& screen) {
   model.cursorRow = screen.cursorRow();
   model.cursorColumn = screen.cursorColumn();
   for (int row = 1; row <= screen.rows(); ++row) {
-    for (int column = 1; column <= screen.width(); ++column) model.cells.push_back(screen.cell(row, column));
+    for (int column = 1; column <= screen.width(); ++column)
+      model.cells.push_back(screen.cell(row, column));
   }
   return model;
 }
@@ -31,7 +32,8 @@ ModelCells ModelCells::readDump(const std::string& path) {
     std::string hex;
     if (!(in >> hex) || hex.size() != 4) throw std::runtime_error("short dump at " + path);
     const auto value = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
-    model.cells.push_back(Cell{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
+    model.cells.push_back(
+        Cell{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
   }
   return model;
 }
@@ -61,11 +63,10 @@ std::string differencesFromModel(const Emulator& emulator, const ModelCells& mod
         continue;
       ++total;
       if (shown++ < 12) {
-        out << "  cell " << row << "," << column << ": model code " << int{wanted.code}
-            << " fg " << foreground << " bg " << background << (blink ? " blink" : "")
-            << "; terminal U+" << std::hex << static_cast<unsigned>(got.character) << std::dec
-            << " fg " << got.foreground << " bg " << got.background << (got.blink ? " blink" : "")
-            << "\n";
+        out << "  cell " << row << "," << column << ": model code " << int{wanted.code} << " fg "
+            << foreground << " bg " << background << (blink ? " blink" : "") << "; terminal U+"
+            << std::hex << static_cast<unsigned>(got.character) << std::dec << " fg "
+            << got.foreground << " bg " << got.background << (got.blink ? " blink" : "") << "\n";
       }
     }
   }
@@ -105,7 +106,8 @@ std::vector<std::string> randomScript(std::uint32_t seed, int operations) {
   for (int i = 0; i < operations; ++i) {
     const int pick = between(0, 99);
     if (pick < 8) {
-      script.push_back("color " + std::to_string(between(0, 31)) + " " + std::to_string(between(0, 15)));
+      script.push_back("color " + std::to_string(between(0, 31)) + " " +
+                       std::to_string(between(0, 15)));
     } else if (pick < 16) {
       script.push_back("locate " + std::to_string(between(1, keyLine ? 24 : 25)) + " " +
                        std::to_string(between(1, 80)));
@@ -123,7 +125,8 @@ std::vector<std::string> randomScript(std::uint32_t seed, int operations) {
       script.push_back("keyline");
       keyLine = !keyLine;
     } else if (pick < 82) {
-      script.push_back("cursor " + std::to_string(between(1, 25)) + " " + std::to_string(between(1, 81)));
+      script.push_back("cursor " + std::to_string(between(1, 25)) + " " +
+                       std::to_string(between(1, 81)));
     } else if (pick < 92) {
       script.push_back("present");
     } else {
@@ -155,8 +158,9 @@ bool applyScriptLine(TextScreen& screen, const std::string& line, CursorView& cu
   std::istringstream words(line);
   std::string op;
   words >> op;
-  const std::string rest =
-      line.size() > op.size() + 1 ? unescapeScriptText(std::string_view(line).substr(op.size() + 1)) : "";
+  const std::string rest = line.size() > op.size() + 1
+                               ? unescapeScriptText(std::string_view(line).substr(op.size() + 1))
+                               : "";
   int a = 0;
   int b = 0;
   if (op == "color" && words >> a >> b) {

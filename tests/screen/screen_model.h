@@ -34,7 +34,8 @@ char32_t expectedCharacter(std::uint8_t code, bool utf8);
 
 // Every visible cell compared: character, foreground, background, blink. Empty when all agree;
 // otherwise the first differences, one per line, for the failure message.
-std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8 = true);
+std::string differencesFromModel(const Emulator& emulator, const ModelCells& model,
+                                 bool utf8 = true);
 
 // A seeded random script of screen_driver operations that never raises an error: colours,
 // locates, texts with any codes, single characters, line ends (so scrolls), clears, the key line,

@@ -1,8 +1,7 @@
 // The terminal layer under the real program: what a whole run costs in bytes, and the terminal
 // left as it was found on every way out.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <iostream>
 
@@ -70,7 +69,8 @@ TEST(TerminalUnderTheProgram, NormalEndLeavesTheLastScreenAndTheModes) {
     session.type("\r");
     ASSERT_TRUE(session.waitForExit());
     EXPECT_EQ(session.exitStatus(), 0);
-    EXPECT_TRUE(session.screen().contains("Thank you for taking this test.")) << session.transcript();
+    EXPECT_TRUE(session.screen().contains("Thank you for taking this test."))
+        << session.transcript();
     expectModesAsFound(session, std::to_string(rows) + " rows");
   }
 }

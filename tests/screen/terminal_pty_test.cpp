@@ -1,9 +1,8 @@
 // The terminal layer in a real pseudo-terminal: the screen_driver runs screen operations through
 // Console and Terminal, and libvterm shows what a person would see.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "console/key.h"
 #include "screen/harness.h"
 #include "screen/screen_model.h"
 
@@ -21,13 +21,15 @@ namespace {
 class DriverRun {
  public:
   DriverRun() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvelo-screen-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarvelo-screen-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     directory_ = pattern;
   }
   ~DriverRun() { std::filesystem::remove_all(directory_); }
 
-  std::unique_ptr<PtySession> start(const std::vector<std::string>& script, PtyOptions options = {}) {
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& script,
+                                    PtyOptions options = {}) {
     std::ofstream file(path("script"));
     for (const std::string& line : script) file << line << "\n";
     file.close();
@@ -101,25 +103,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DriverOnTerminal, ::testing::Values(Size{25, 80}
 // What a person sees of a questionnaire-like screen, as a transcript.
 TEST(DriverOnTerminal, DrawsColoursTextAndTheCursor) {
   DriverRun run;
-  auto session = run.start({"color 7 1", "cls", "locate 2 30", "color 14 1", "print TITLE",
-                            "color 18 1", "locate 5 1", "write blinking green", "color 7 1",
-                            "locate 10 1", "write Answer? ", "show overwrite", "key",
-                            "show insert", "key"});
+  auto session =
+      run.start({"color 7 1", "cls", "locate 2 30", "color 14 1", "print TITLE", "color 18 1",
+                 "locate 5 1", "write blinking green", "color 7 1", "locate 10 1", "write Answer? ",
+                 "show overwrite", "key", "show insert", "key"});
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
   const Emulator& screen = session->screen();
   EXPECT_EQ(screen.rowText(2), "                             TITLE");
   EXPECT_EQ(screen.rowText(10), "Answer?");
   EXPECT_EQ(screen.cell(2, 30).foreground, 14);
   EXPECT_EQ(screen.cell(2, 30).background, 1);
-  EXPECT_EQ(screen.cell(5, 1).foreground, 2);
-  EXPECT_TRUE(screen.cell(5, 1).blink);
+  EXPECT_EQ(screen.attribute(5, 1), 0x92);  // blinking green on blue
   EXPECT_EQ(screen.cell(25, 80).background, 1);
   const CursorState cursor = screen.cursor();
   EXPECT_EQ(cursor.row, 10);
   EXPECT_EQ(cursor.column, 9);
   EXPECT_EQ(cursor.shape, CursorState::Shape::Underline);
   session->type("a");
-  ASSERT_TRUE(session->waitUntil([&] { return screen.cursor().shape == CursorState::Shape::Block; }));
+  ASSERT_TRUE(
+      session->waitUntil([&] { return screen.cursor().shape == CursorState::Shape::Block; }));
   session->type("b");
   ASSERT_TRUE(session->waitForExit());
   EXPECT_EQ(session->exitStatus(), 0);
@@ -140,6 +142,30 @@ TEST(DriverOnTerminal, ControlKeysArriveAsKeys) {
   EXPECT_EQ(run.fileText("keys"), "char 3\nchar 19\nchar 17\nchar 26\nchar 22\nchar 28\nchar 13\n");
 }
 
+// The named keys of the harness, typed one at a time, come out as the keys they name.
+TEST(DriverOnTerminal, HarnessKeysAreTheKeysTheyName) {
+  const std::string_view typed[] = {
+      keys::Up,       keys::Down,     keys::Left,   keys::Right,  keys::Home,     keys::End,
+      keys::PageUp,   keys::PageDown, keys::Insert, keys::Delete, keys::CtrlLeft, keys::CtrlRight,
+      keys::CtrlHome, keys::CtrlEnd,  keys::F1,     keys::Esc,    keys::Backspace};
+  std::string expected;
+  for (int extended = 1; extended <= 14; ++extended)
+    expected += "extended " + std::to_string(extended) + " 0\n";
+  expected += "extended " + std::to_string(static_cast<int>(ExtendedKey::FunctionKey)) + " 1\n";
+  expected += "char 27\nchar 8\n";
+  DriverRun run;
+  std::vector<std::string> script = {"show overwrite"};
+  for (std::size_t i = 0; i < std::size(typed); ++i)
+    script.insert(script.end(), {"key", "present", "show overwrite"});
+  auto session = run.start(script);
+  for (std::string_view key : typed) {
+    ASSERT_TRUE(session->waitForCursorShown()) << run.fileText("keys");
+    session->type(key);
+  }
+  ASSERT_TRUE(session->waitForExit());
+  EXPECT_EQ(run.fileText("keys"), expected);
+}
+
 // The terminal as the program found it, however the program ends: termios, colours, autowrap,
 // cursor shown in its default shape, and the last frame still on the screen.
 void expectTerminalAsFound(PtySession& session, const std::string& label) {
@@ -155,7 +181,7 @@ void expectTerminalAsFound(PtySession& session, const std::string& label) {
   EXPECT_EQ(session.screen().rowText(4), "wwwww") << label << session.transcript();
 }
 
-const std::vector<std::string> kWaitingScript = {"color 14 1", "cls", "print last frame",
+const std::vector<std::string> kWaitingScript = {"color 14 1", "cls",         "print last frame",
                                                  "locate 5 5", "show insert", "key"};
 
 TEST(TerminalModes, RestoredAfterTheNormalEnd) {
@@ -188,9 +214,8 @@ TEST(TerminalModes, StopAndContinueGiveTheShellItsModesAndRedraw) {
   auto session = run.start(kWaitingScript);
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
   session->sendSignal(SIGTSTP);
-  ASSERT_TRUE(session->waitUntil([&] {
-    return termiosDifferences(session->modesAtStart(), session->modesNow()).empty();
-  }));
+  ASSERT_TRUE(session->waitUntil(
+      [&] { return termiosDifferences(session->modesAtStart(), session->modesNow()).empty(); }));
   session->screen().feed("\x1b[H\x1b[2Jshell output");
   session->sendSignal(SIGCONT);
   ASSERT_TRUE(session->waitForText("last frame")) << session->transcript();
@@ -247,12 +272,13 @@ TEST(DriverOnTerminal, GlyphsFollowTheLocale) {
     DriverRun run;
     PtyOptions options;
     options.environment = c.environment;
-    auto session = run.start({"putc 1", "putc 127", "putc 176", "putc 219", "putc 225",
-                              "putc 130", "putc 171", "putc 254"},
+    auto session = run.start({"putc 1", "putc 127", "putc 176", "putc 219", "putc 225", "putc 130",
+                              "putc 171", "putc 254"},
                              options);
     ASSERT_TRUE(session->waitForExit());
     std::u32string shown;
-    for (int column = 1; column <= 8; ++column) shown += session->screen().cell(1, column).character;
+    for (int column = 1; column <= 8; ++column)
+      shown += session->screen().cell(1, column).character;
     EXPECT_TRUE(shown == c.shown) << c.environment.begin()->first << session->transcript();
   }
 }
@@ -277,9 +303,9 @@ TEST(DriverOnTerminal, RedirectedOutputDrawsOnTheControllingTerminal) {
   DriverRun run;
   PtyOptions options;
   options.stdoutPath = run.path("stdout");
-  auto session = run.start({"color 7 4", "cls", "print to the file", "putc 65", "bell", "show overwrite",
-                            "key"},
-                           options);
+  auto session = run.start(
+      {"color 7 4", "cls", "print to the file", "putc 65", "bell", "show overwrite", "key"},
+      options);
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
   EXPECT_EQ(session->screen().rowText(1), "A");
   EXPECT_EQ(session->screen().cell(1, 1).background, 4);

@@ -9,9 +9,9 @@ namespace {
 
 TEST(CodePage437, GlyphsOfTheCodesThatMatter) {
   const std::pair<std::uint8_t, char32_t> glyphs[] = {
-      {0x01, U'☺'}, {0x02, U'☻'}, {0x7F, U'⌂'}, {0xB0, U'░'}, {0xDB, U'█'}, {0xE1, U'ß'},
-      {0xFE, U'■'}, {0x82, U'é'}, {0xAB, U'½'}, {0x1B, U'←'}, {0x0D, U'♪'}, {0xC4, U'─'},
-      {0xFB, U'√'}, {'A', U'A'},  {' ', U' '},
+      {0x01, U'☺'}, {0x02, U'☻'}, {0x7F, U'⌂'}, {0xB0, U'░'}, {0xDB, U'█'},
+      {0xE1, U'ß'}, {0xFE, U'■'}, {0x82, U'é'}, {0xAB, U'½'}, {0x1B, U'←'},
+      {0x0D, U'♪'}, {0xC4, U'─'}, {0xFB, U'√'}, {'A', U'A'},  {' ', U' '},
   };
   for (const auto& [code, glyph] : glyphs) {
     EXPECT_EQ(cp437ToUnicode(code), glyph) << "code " << int{code};

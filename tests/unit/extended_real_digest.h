@@ -76,12 +76,12 @@ inline std::string describe(const OperationCase& c) {
   if (c.operation == Operation::FromDouble)
     return text + " " + describe(ResultBits{0, std::bit_cast<std::uint64_t>(c.input)});
   if (c.operation == Operation::ScaleByPowerOfTen) text += std::to_string(c.exponent);
-  text += " " + describe(bitsOf(c.a));
+  text.append(" ").append(describe(bitsOf(c.a)));
   switch (c.operation) {
     case Operation::Add:
     case Operation::Subtract:
     case Operation::Multiply:
-    case Operation::Compare: text += ", " + describe(bitsOf(c.b)); break;
+    case Operation::Compare: text.append(", ").append(describe(bitsOf(c.b))); break;
     default: break;
   }
   return text;

@@ -277,8 +277,12 @@ class ExtendedRealStream {
     return random_.between(kLargestExponent - 200, kLargestExponent);
   }
 
+  // One draw per statement: the order of evaluation of call arguments differs between compilers'
+  // targets, and the stream must be the same on every machine.
   ExtendedReal randomValue(int biasedExponent) {
-    return encode(random_.chance(50), std::min(biasedExponent, kLargestExponent), randomSignificand());
+    const bool negative = random_.chance(50);
+    const std::uint64_t significand = randomSignificand();
+    return encode(negative, std::min(biasedExponent, kLargestExponent), significand);
   }
 
   StreamCase randomCase(StreamOperation operation) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -136,7 +137,9 @@ inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
     char buffer[4096];
     for (;;) {
       pollfd ready{fromChild[0], POLLIN, 0};
-      if (poll(&ready, 1, remainingMs()) <= 0) {
+      const int polled = poll(&ready, 1, remainingMs());
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled <= 0) {
         run.timedOut = true;
         break;
       }
@@ -153,7 +156,8 @@ inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
   }
   if (run.timedOut) {
     kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   feeder.join();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

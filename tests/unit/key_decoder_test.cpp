@@ -259,9 +259,16 @@ TEST(KeyDecoder, ExpiredPartialsAreDroppedOrBecomeEsc) {
   decoder.feed("b");
   EXPECT_EQ(decoder.nextKey(), ch('b'));
 
-  decoder.feed("\x1B[" + std::string(100, '1'));  // no final byte ever: not held for ever
+  // No final byte ever: never typed, however it is split, and not held once the wait runs out.
+  decoder.feed("\x1B[" + std::string(60, '1'));
+  decoder.feed(std::string(40, '1'));
+  EXPECT_EQ(decoder.nextKey(), std::nullopt);
+  EXPECT_TRUE(decoder.hasPartial());
+  decoder.expirePartial();
   EXPECT_FALSE(decoder.hasPartial());
   EXPECT_EQ(decoder.nextKey(), std::nullopt);
+  decoder.feed("1");
+  EXPECT_EQ(decoder.nextKey(), ch('1'));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -35,7 +36,7 @@ bool parseCall(std::string_view line, TracedCall& call) {
   const auto space = line.find(' ');
   if (space == std::string_view::npos) return false;
   call.pid = std::string(line.substr(0, space));
-  line.remove_prefix(space + 1);
+  line.remove_prefix(std::min(line.find_first_not_of(' ', space), line.size()));
   const auto open = line.find('(');
   if (line.empty() || line[0] == '<' || line[0] == '+' || line[0] == '-' ||
       open == std::string_view::npos)
@@ -228,7 +229,7 @@ TEST(Privacy, TraceCheckerCatchesFileWritesAndStrayDescriptors) {
       start +
       "7 openat(AT_FDCWD, \"/lib/x86_64-linux-gnu/libc.so.6\", O_RDONLY|O_CLOEXEC) = 3\n"
       "7 newfstatat(3, \"\", {st_mode=S_IFREG|0755, ...}, AT_EMPTY_PATH) = 0\n"
-      "7 pipe2([3, 4], 0) = 0\n"
+      "7  pipe2([3, 4], 0) = 0\n"
       "7 write(4, \"\\0\\0\", 2) = 2\n"
       "7 write(1, \"a, \\\"b\\\")\", 7) = 7\n";
   std::istringstream cleanLog(clean);

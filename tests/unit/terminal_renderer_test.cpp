@@ -19,7 +19,8 @@ constexpr CursorView kInsert{true, CursorShape::Insert};
 // Rows that differ from each other everywhere, as the rows of a real screen do.
 std::string distinctRow(int row) {
   std::string text;
-  for (int column = 0; column < 70; ++column) text += static_cast<char>('!' + (row * 7 + column * 13) % 90);
+  for (int column = 0; column < 70; ++column)
+    text += static_cast<char>('!' + (row * 7 + column * 13) % 90);
   return text;
 }
 
