@@ -214,7 +214,7 @@ class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (!run.error_occurred) microseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred) microseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 

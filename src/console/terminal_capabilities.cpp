@@ -51,6 +51,11 @@ bool terminalHasTrueColor() {
   return name == "truecolor" || name == "24bit";
 }
 
+bool terminalErasesInBackground() {
+  const char* term = nonEmptyVariable("TERM");
+  return term == nullptr || std::strncmp(term, "screen", 6) != 0;
+}
+
 std::optional<TerminalSize> terminalSize(int fd) {
   winsize size{};
   if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)

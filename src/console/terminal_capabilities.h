@@ -18,6 +18,9 @@ std::string characterLocaleName();
 bool localeUsesUtf8(const std::string& localeName);
 // COLORTERM=truecolor or 24bit.
 bool terminalHasTrueColor();
+// Whether erased cells take the current background colour. Every xterm-class terminal does; GNU
+// screen (TERM=screen...) by default does not.
+bool terminalErasesInBackground();
 // The size the terminal reports, or nothing when it does not say.
 std::optional<TerminalSize> terminalSize(int fd);
 

@@ -120,11 +120,32 @@ void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size
   rows_ = screen.rows();
   shown_.assign(static_cast<std::size_t>(width_ * rows_), ShownCell{});
   out_ += kProgramModeBytes;
-  out_ += "\x1b[0m\x1b[H\x1b[2J";
   cursorShown_ = false;
   pen_.reset();
+  if (const auto blank = clearingAttribute(screen)) {
+    // Erased in the colour of most of the screen: only the other cells are left to write.
+    setPen(*blank);
+    out_ += "\x1b[H\x1b[2J";
+    shown_.assign(shown_.size(), ShownCell{Cell{' ', *blank}, true});
+  } else {
+    out_ += "\x1b[0m\x1b[H\x1b[2J";
+  }
   cursorRow_ = 1;
   cursorColumn_ = 1;
+}
+
+// The steady colour most blanks of the visible screen have, when the whole terminal can be erased
+// in it: nothing of the terminal may lie beside or below the model.
+std::optional<TextAttribute> TerminalRenderer::clearingAttribute(const TextScreen& screen) const {
+  if (!options_.eraseInBackground || size_.columns != width_ || size_.rows > rows_) return {};
+  std::array<int, 256> blanks{};
+  for (int row = 1; row <= visibleRows(); ++row)
+    for (int column = 1; column <= visibleColumns(); ++column)
+      if (const Cell& cell = screen.cell(row, column); cell.code == ' ' && !blinks(cell.attribute))
+        ++blanks[cell.attribute];
+  const auto most = std::max_element(blanks.begin(), blanks.end());
+  if (*most == 0) return {};
+  return static_cast<TextAttribute>(most - blanks.begin());
 }
 
 // The model's viewport scrolled: scroll the terminal's rows the same way when that leaves fewer
@@ -173,12 +194,41 @@ void TerminalRenderer::drawChangedCells(const TextScreen& screen) {
       const Cell& wanted = screen.cell(row, column);
       ShownCell& cell = shown(row, column);
       if (cell.shows(wanted)) continue;
+      if (const int erasedTo = eraseBlanks(screen, row, column); erasedTo != 0) {
+        column = erasedTo;
+        continue;
+      }
       moveTo(row, column);
       setPen(wanted.attribute);
       writeGlyph(wanted.code);
       cell = ShownCell{wanted, true};
     }
   }
+}
+
+// A run of blanks in one steady colour that starts at a changed cell is erased rather than
+// written: with EL when it reaches the end of the terminal's row and changes at least a few
+// cells, with ECH when it changes enough cells to pay for the move after it. Returns the run's
+// last column, or 0 when the cells are to be written.
+int TerminalRenderer::eraseBlanks(const TextScreen& screen, int row, int column) {
+  constexpr int kLeastForLineErase = 4;   // CSI K is 3 bytes
+  constexpr int kLeastForCountErase = 10; // CSI n X and a move over the run: about 9 bytes
+  const Cell& wanted = screen.cell(row, column);
+  if (!options_.eraseInBackground || wanted.code != ' ' || blinks(wanted.attribute)) return 0;
+  const int columns = visibleColumns();
+  int last = column;
+  int changed = 1;
+  while (last < columns && screen.cell(row, last + 1) == wanted) {
+    ++last;
+    if (!shown(row, last).shows(wanted)) ++changed;
+  }
+  const bool toLineEnd = last == columns && columns == size_.columns;
+  if (changed < (toLineEnd ? kLeastForLineErase : kLeastForCountErase)) return 0;
+  moveTo(row, column);
+  setPen(wanted.attribute);
+  out_ += toLineEnd ? "\x1b[K" : csiCount(last - column + 1, 'X');
+  for (int c = column; c <= last; ++c) shown(row, c) = ShownCell{wanted, true};
+  return last;
 }
 
 // Moves by the cheapest means: nothing, writing the unchanged cells in between again, a relative
@@ -207,6 +257,13 @@ std::string TerminalRenderer::cursorMove(int row, int column) const {
     horizontal.clear();
   }
   if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+  // Down to column 1: CR and line feeds, which land there whether or not the tty adds a CR to
+  // each LF. None is at the bottom row, so none scrolls.
+  if (column == 1 && row > cursorRow_ && row <= size_.rows) {
+    std::string lineFeeds = cursorColumn_ == 1 ? "" : "\r";
+    lineFeeds.append(static_cast<std::size_t>(row - cursorRow_), '\n');
+    if (lineFeeds.size() < best.size()) best = lineFeeds;
+  }
   return best;
 }
 
@@ -271,9 +328,13 @@ void TerminalRenderer::writeGlyph(std::uint8_t code) {
   }
 }
 
-void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor, bool cellsChanged) {
-  // The cursor is hidden while cells are written, so that it does not run along the text.
-  if (cellsChanged && cursorShown_ != false) {
+void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor,
+                                   bool cellsChanged) {
+  // The cursor is hidden while cells are written, so that it does not run along the text. A short
+  // frame (an echoed key, a small group of them) is exempt: it reaches the terminal whole in one
+  // write, and hiding and showing would cost more than the frame itself.
+  constexpr std::size_t kShortFrameBytes = 80;  // about one row of text
+  if (cellsChanged && out_.size() > kShortFrameBytes && cursorShown_ != false) {
     out_.insert(0, "\x1b[?25l");
     cursorShown_ = false;
   }

@@ -7,19 +7,25 @@
 //   CSI ? 7 l          DECAWM off for the run: a cell written in the last column never wraps or
 //                      scrolls the terminal.
 //   CSI ? 7 h          DECAWM on again when the program ends.
-//   CSI ? 25 l / h     DECTCEM: cursor hidden while the program writes, shown while a prompt waits
-//                      for a key, and shown again at the end.
+//   CSI ? 25 l / h     DECTCEM: cursor hidden while the program writes (frames longer than a row),
+//                      shown while a prompt waits for a key, and shown again at the end.
 //   CSI n SP q         DECSCUSR: 3 blinking underline (overwrite mode), 1 blinking block (insert
 //                      mode), 0 the terminal's default shape at the end.
 //   CSI 0 m            SGR reset: before the first frame, and at the end.
 //   CSI ... m          SGR colours: 30-37 / 90-97 foreground, 40-47 background, 5 blink and
 //                      25 steady; with a true-colour terminal 38;2;r;g;b and 48;2;r;g;b instead.
 //   CSI H, CSI 2 J     Home and erase the whole screen: only when the terminal's content is
-//                      unknown (first frame, resize).
+//                      unknown (first frame, resize); in the screen's most common blank colour
+//                      when the terminal erases in the current background and shows nothing
+//                      beside the model.
+//   CSI K, CSI n X     EL, ECH: a run of blanks in one steady colour, to the end of the row or
+//                      long enough to pay for the move after it, is erased instead of written
+//                      (only where the terminal erases in the current background).
 //   CSI r ; c H        CUP, and the shorter relative moves when they are cheaper:
 //   CSI n A / B / C / D   CUU, CUD, CUF, CUB; CSI n G (CHA); CR (0x0D); BS (0x08).
 //   CSI t ; b r        DECSTBM: the scrolling rows for a scroll, and CSI r to reset them after;
-//   LF (0x0A)          at the bottom of that region, scrolls it up one row.
+//   LF (0x0A)          at the bottom of that region, scrolls it up one row; elsewhere, after CR,
+//                      moves down to column 1 of a later row.
 //   BEL (0x07)         the bell.
 //   Text               cell glyphs: UTF-8 for code page 437 where the locale is UTF-8 (so codes
 //                      below 32 and 127 are drawn as glyphs, never sent as controls), else ASCII
@@ -47,6 +53,7 @@ struct TerminalSize {
 struct RenderOptions {
   bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII with stand-ins
   bool trueColor = false;  // the exact CGA colours through 24-bit SGR
+  bool eraseInBackground = true;  // erased cells take the current background colour (bce)
 };
 
 class TerminalRenderer {
@@ -83,6 +90,8 @@ class TerminalRenderer {
   void startFullDraw(const TextScreen& screen, TerminalSize size);
   void scrollIfCheaper(const TextScreen& screen, std::uint64_t lines);
   void drawChangedCells(const TextScreen& screen);
+  int eraseBlanks(const TextScreen& screen, int row, int column);
+  std::optional<TextAttribute> clearingAttribute(const TextScreen& screen) const;
   void moveTo(int row, int column);
   std::string cursorMove(int row, int column) const;
   bool writeOverGap(int row, int column);

@@ -387,11 +387,25 @@ bool PtySession::waitForText(std::string_view utf8Text, std::chrono::millisecond
   return waitUntil([&] { return emulator_.contains(utf8Text); }, deadline);
 }
 
+// A frame that hid the cursor shows it again at its end. A short frame (an echoed key) leaves a
+// shown cursor alone: then new output with the cursor shown, and a pause after it, marks the end.
 bool PtySession::waitForCursorShown(std::chrono::milliseconds deadline) {
+  constexpr auto kFramePause = std::chrono::milliseconds(60);
+  std::size_t sizeAtLastLook = output_.size();
+  auto lastOutput = Clock::now();
   const bool shown = waitUntil(
-      [&] { return emulator_.cursorShows() > cursorShowsSeen_ && emulator_.cursor().visible; },
+      [&] {
+        if (emulator_.cursorShows() > cursorShowsSeen_ && emulator_.cursor().visible) return true;
+        if (output_.size() != sizeAtLastLook) {
+          sizeAtLastLook = output_.size();
+          lastOutput = Clock::now();
+        }
+        return emulator_.cursor().visible && output_.size() > outputSeen_ &&
+               Clock::now() - lastOutput >= kFramePause;
+      },
       deadline);
   cursorShowsSeen_ = emulator_.cursorShows();
+  outputSeen_ = output_.size();
   return shown;
 }
 

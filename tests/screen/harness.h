@@ -171,8 +171,9 @@ class PtySession {
   bool waitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds deadline = kDeadline);
   bool waitForText(std::string_view utf8Text, std::chrono::milliseconds deadline = kDeadline);
-  // Until the cursor is shown again after the last such wait (or the start): the program has
-  // drawn its frame and waits for a key.
+  // Until the cursor is shown again after the last such wait (or the start), or, for a short
+  // frame that leaves a shown cursor alone, new output has come and stopped with the cursor
+  // shown: the program has drawn its frame and waits for a key.
   bool waitForCursorShown(std::chrono::milliseconds deadline = kDeadline);
   // Until `total` bytes have come from the program.
   bool waitForBytes(std::uint64_t total, std::chrono::milliseconds deadline = kDeadline);
@@ -216,6 +217,7 @@ class PtySession {
   int slave_ = -1;  // held open so that output stays readable after the program ends
   pid_t pid_ = -1;
   int cursorShowsSeen_ = 0;
+  std::size_t outputSeen_ = 0;  // output_.size() at the end of the last waitForCursorShown
   bool exited_ = false;
   int waitStatus_ = 0;
   termios modesAtStart_{};

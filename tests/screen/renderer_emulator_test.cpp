@@ -52,11 +52,13 @@ TEST_P(RendererOnEmulator, RandomScriptsShowTheModelAfterEveryFrame) {
   }
 }
 
-TEST_P(RendererOnEmulator, RandomScriptsInTrueColourAndInAscii) {
+TEST_P(RendererOnEmulator, RandomScriptsInTrueColourInAsciiAndWithoutErasing) {
   const Geometry geometry = GetParam();
   for (std::uint32_t seed = 100; seed <= 110; ++seed) {
     runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, true}, "true colour");
     runAndCompare(randomScript(seed, 300), geometry, RenderOptions{false, false}, "ascii");
+    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, false, false},
+                  "blanks written, not erased");
     if (HasFatalFailure()) return;
   }
 }

@@ -49,22 +49,67 @@ TEST(TerminalRenderer, AnUnchangedFrameWritesNothing) {
   EXPECT_EQ(renderer.render(screen, kHidden, kFull), "");
 }
 
-TEST(TerminalRenderer, EchoOfOneKeyCostsAFewBytes) {
+TEST(TerminalRenderer, EchoOfOneKeyIsTheGlyphAlone) {
   TerminalRenderer renderer;
   TextScreen screen = promptScreen();
   renderer.render(screen, kOverwrite, kFull);
+  // A short frame leaves the shown cursor alone: the glyph moves it on by itself.
   screen.putChar('1');
-  // The cursor is hidden while the cell is written, then shown after it.
-  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull),
-            "\x1b[?25l"
-            "1"
-            "\x1b[?25h");
+  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull), "1");
+  // Backspace: back, a blank, back.
+  screen.setCursor(10, 14);
+  screen.putChar(' ');
+  screen.setCursor(10, 14);
+  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull), "\b \b");
   screen.putChar('2');
-  EXPECT_EQ(renderer.render(screen, kHidden, kFull),
-            "\x1b[?25l"
-            "2");
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "2\x1b[?25l");
   screen.putChar('3');
   EXPECT_EQ(renderer.render(screen, kHidden, kFull), "3");
+}
+
+TEST(TerminalRenderer, AFrameLongerThanARowHidesTheCursorWhileItIsWritten) {
+  TerminalRenderer renderer;
+  TextScreen screen = promptScreen();
+  renderer.render(screen, kOverwrite, kFull);
+  screen.writeText(std::string(100, 'x'));
+  const std::string bytes = renderer.render(screen, kOverwrite, kFull);
+  EXPECT_EQ(bytes.rfind("\x1b[?25l", 0), 0u) << bytes;
+  EXPECT_EQ(bytes.find("\x1b[?25h"), bytes.size() - 6) << bytes;
+}
+
+TEST(TerminalRenderer, BlankRunsAreErasedInTheirColour) {
+  TerminalRenderer renderer;
+  TextScreen screen = promptScreen();
+  screen.locate(12, 1);
+  screen.writeText(std::string(80, 'a'));
+  screen.locate(13, 1);
+  screen.writeText(std::string(40, 'b') + "|");
+  screen.locate(14, 1);
+  screen.writeText("cccc");
+  renderer.render(screen, kHidden, kFull);
+  // Text replaced by the blue blanks of a clear: to the row's end with EL, a run inside the row
+  // with ECH, three cells with blanks.
+  screen.setColor(7, 1);
+  for (int column = 1; column <= 80; ++column) {
+    screen.setCursor(12, column);
+    screen.putChar(' ');
+  }
+  for (int column = 1; column <= 40; ++column) {
+    screen.setCursor(13, column);
+    screen.putChar(' ');
+  }
+  for (int column = 1; column <= 3; ++column) {
+    screen.setCursor(14, column);
+    screen.putChar(' ');
+  }
+  screen.setCursor(14, 4);
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull), "\x1b[12H\x1b[K\n\x1b[40X\n   ");
+  // Where the terminal does not erase in the current background, blanks are written.
+  TerminalRenderer plain(RenderOptions{true, false, false});
+  const std::string bytes = plain.render(promptScreen(), kHidden, kFull);
+  EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos);
+  EXPECT_EQ(bytes.find('X'), std::string::npos);
+  EXPECT_GE(bytes.size(), 2000u);
 }
 
 TEST(TerminalRenderer, OneChangedCellElsewhereCostsAMoveAndTheGlyph) {
@@ -136,13 +181,20 @@ TEST(TerminalRenderer, ClearedScreenAfterAScrollIsNotScrolledFirst) {
 TEST(TerminalRenderer, FirstFrameAndResizeDrawEverything) {
   TerminalRenderer renderer;
   const TextScreen screen = promptScreen();
+  // Erased in the screen's blue, then every cell that is not a blue blank written.
   const std::string first = renderer.render(screen, kHidden, kFull);
-  EXPECT_EQ(
-      first.rfind(std::string(TerminalRenderer::kProgramModeBytes) + "\x1b[0m\x1b[H\x1b[2J", 0),
-      0u);
-  EXPECT_GE(first.size(), 2000u);
-  EXPECT_GE(renderer.render(screen, kHidden, TerminalSize{30, 100}).size(), 2000u);
-  EXPECT_GE(renderer.redraw(TerminalSize{30, 100}).size(), 2000u);
+  EXPECT_EQ(first, std::string(TerminalRenderer::kProgramModeBytes) +
+                       "\x1b[0;37;44m\x1b[H\x1b[2J\x1b[3;10H\x1b[93mA title in yellow"
+                       "\x1b[10H\x1b[37mYour answer? ");
+  // On a larger terminal the erase is in the default colours (the cells beside the model stay
+  // so), and the model's rows are erased in blue and written again.
+  const std::string larger = renderer.render(screen, kHidden, TerminalSize{30, 100});
+  EXPECT_EQ(larger.rfind(std::string(TerminalRenderer::kProgramModeBytes) + "\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(larger.find("\x1b[0;37;44m\x1b[80X"), std::string::npos) << larger;
+  EXPECT_NE(larger.find("A title in yellow"), std::string::npos);
+  EXPECT_NE(larger.find("Your answer?"), std::string::npos);
+  EXPECT_EQ(renderer.redraw(TerminalSize{30, 100}), larger);
+  EXPECT_EQ(renderer.redraw(kFull), first);
 }
 
 TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
@@ -157,7 +209,11 @@ TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
     std::string glyphs;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] == '\x1b') {
-        i = bytes.find_first_of("mHABCDGJ", i);
+        i = bytes.find_first_of("mHABCDGJKX", i);
+        continue;
+      }
+      if (bytes.compare(i, 2, "\r\n") == 0) {  // the move to the next row
+        ++i;
         continue;
       }
       glyphs += bytes[i];
