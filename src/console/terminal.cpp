@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,27 @@ std::uint8_t eraseCharacterOf(int fd) {
   const cc_t erase = modes->c_cc[VERASE];
   return erase == 0 || erase == _POSIX_VDISABLE ? std::uint8_t{127} : erase;
 }
+
+// Holds back the signals that ask for a redraw between the check for one and the wait for a key,
+// which lets them in again atomically (ppoll): one that comes in between wakes the wait instead
+// of waiting for the next key.
+class RedrawSignalsHeld {
+ public:
+  RedrawSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGWINCH);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~RedrawSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  RedrawSignalsHeld(const RedrawSignalsHeld&) = delete;
+  RedrawSignalsHeld& operator=(const RedrawSignalsHeld&) = delete;
+  const sigset_t* previous() const { return &previous_; }
+
+ private:
+  sigset_t previous_{};
+};
 
 class TtyTerminal final : public Terminal {
  public:
@@ -86,10 +108,14 @@ class TtyTerminal final : public Terminal {
         keys_.pop_front();
         return key;
       }
-      redrawIfRequested();
-      pollfd ready{keyFd_, POLLIN, 0};
-      const int timeout = decoder_.hasPartial() ? kEscapeWaitMilliseconds : -1;
-      const int result = ::poll(&ready, 1, timeout);
+      int result = 0;
+      {
+        const RedrawSignalsHeld held;
+        redrawIfRequested();
+        pollfd ready{keyFd_, POLLIN, 0};
+        timespec escapeWait{0, kEscapeWaitMilliseconds * 1'000'000L};
+        result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());
+      }
       if (result < 0) {
         if (errno == EINTR) continue;
         raiseRunTimeError(deviceErrorFor(errno));
