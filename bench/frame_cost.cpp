@@ -63,13 +63,28 @@ class Painter {
     if (s_.positionKnown) {
       const bool scrollsHere = s_.row == (s_.regionSet ? t_.rows - 1 : t_.rows);
       best = std::min(best, verticalMove(s_.row, row, scrollsHere) + horizontalMove(s_.column, column));
-      if (s_.pendingWrap && column == 1 && row == s_.row) best = std::min<std::size_t>(best, 1);
+      if (row == s_.row && column > s_.column && !s_.pendingWrap) best = std::min(best, gapRewrite(column));
     }
     cost_ += best;
     s_.positionKnown = true;
     s_.pendingWrap = false;
     s_.row = row;
     s_.column = column;
+  }
+
+  // Moving right by writing again what the cells between show, where the pen already fits them.
+  std::size_t gapRewrite(int column) const {
+    std::size_t bytes = 0;
+    for (int c = s_.column; c < column; ++c) {
+      const Cell& cell = s_.cells[index(s_.row, c)];
+      const bool fits = isBlank(cell.code) ? backgroundOf(cell.attribute) == s_.background
+                                           : foregroundOf(cell.attribute) == s_.foreground &&
+                                                 backgroundOf(cell.attribute) == s_.background &&
+                                                 blinkOf(cell.attribute) == s_.blink;
+      if (!fits) return kNever;
+      bytes += glyphBytes(cell.code);
+    }
+    return bytes;
   }
 
   void setAttributes(int foreground, int background, int blink) {

@@ -36,6 +36,20 @@ std::vector<std::string> modelRows(const Frame& frame) {
   return rows;
 }
 
+// With TARVELO_BENCH_STEPS set, each step's bytes and write calls against its frame bound, on
+// standard error: where a session's bytes go.
+void printSteps(const char* session, const PtyRun& run, const SessionBound& bound,
+                const std::vector<std::string>& bursts) {
+  if (std::getenv("TARVELO_BENCH_STEPS") == nullptr) return;
+  std::fprintf(stderr, "%s: start %zu B (bound %zu)\n", session, run.start.bytes, bound.perBurst[0]);
+  for (std::size_t i = 0; i < run.steps.size(); ++i) {
+    std::string keys;
+    for (const char c : bursts[i].substr(0, 12)) keys += c >= 32 && c < 127 ? std::string(1, c) : c == 127 ? std::string("^?") : "^" + std::string(1, static_cast<char>(c + 64));
+    std::fprintf(stderr, "  %-14s %5zu B %3zu writes  bound %5zu\n", keys.c_str(), run.steps[i].bytes,
+                 run.steps[i].writes, bound.perBurst[i + 1]);
+  }
+}
+
 // Why a run's figures cannot be trusted, or empty.
 std::string checkRun(const PtyRun& run, const std::vector<Frame>& frames, std::size_t bursts) {
   if (!run.started) return "program did not start";
@@ -53,6 +67,7 @@ void TerminalSession(benchmark::State& state) {
   for (auto _ : state) run = runInPty(PtyOptions{{TARVELO_BINARY}, {}}, bursts);
   const std::string problem = checkRun(run, frames, bursts.size());
   if (!problem.empty()) state.SkipWithError(problem.c_str());
+  printSteps("terminal session", run, bound, bursts);
   terminalSessionBytes = run.output.size();
   state.counters["bytes"] = static_cast<double>(run.output.size());
   state.counters["bound"] = static_cast<double>(bound.total);
@@ -86,6 +101,7 @@ void SingleKeys(benchmark::State& state) {
   for (auto _ : state) run = runInPty(PtyOptions{{TARVELO_BINARY}, {}}, bursts);
   const std::string problem = checkRun(run, frames, bursts.size());
   if (!problem.empty()) state.SkipWithError(problem.c_str());
+  printSteps("single keys", run, bound, bursts);
   auto step = [&](std::size_t i) { return i < run.steps.size() ? run.steps[i] : PtyStep{}; };
   auto boundOf = [&](std::size_t i) { return static_cast<double>(bound.perBurst[i + 1]); };
   auto writes = [&](std::size_t i) { return static_cast<double>(step(i).writes); };

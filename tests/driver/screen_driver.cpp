@@ -32,6 +32,7 @@
 #include "console/redirected_streams.h"
 #include "console/terminal.h"
 #include "lifecycle/run_time_error.h"
+#include "driver/screen_script.h"
 
 namespace tarvelo {
 namespace {
@@ -40,22 +41,6 @@ bool isConsole(int fd) {
   if (isatty(fd) == 0) return false;
   const char* term = std::getenv("TERM");
   return term == nullptr || std::strcmp(term, "dumb") != 0;
-}
-
-std::string unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 void writeDump(const std::string& path, const TextScreen& screen, std::uint64_t bytes) {
@@ -134,29 +119,8 @@ int run(int argc, char** argv) {
     while (std::getline(script, line)) {
       std::istringstream words(line);
       std::string op;
-      words >> op;
-      const std::string rest =
-          line.size() > op.size() + 1 ? unescape(std::string_view(line).substr(op.size() + 1)) : "";
       int a = 0;
-      int b = 0;
-      if (op == "color" && words >> a >> b) {
-        console.setColor(a, b);
-      } else if (op == "locate" && words >> a >> b) {
-        console.locate(a, b);
-      } else if (op == "cursor" && words >> a >> b) {
-        console.setCursor(a, b);
-      } else if (op == "cls") {
-        console.clearScreen();
-      } else if (op == "print") {
-        console.printLine(rest);
-      } else if (op == "write") {
-        console.writeText(rest);
-      } else if (op == "putc" && words >> a) {
-        console.putChar(static_cast<std::uint8_t>(a));
-      } else if (op == "newline") {
-        console.newLine();
-      } else if (op == "keyline") {
-        console.toggleFunctionKeyLine();
+      if (screen_test::applyScreenOperation(console, line, words, op)) {
       } else if (op == "show") {
         std::string shape;
         words >> shape;

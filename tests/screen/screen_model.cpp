@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "driver/screen_script.h"
 
 namespace tarvelo::screen_test {
 
@@ -136,51 +137,10 @@ std::vector<std::string> randomScript(std::uint32_t seed, int operations) {
   return script;
 }
 
-namespace {
-std::string unescapeScriptText(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-}  // namespace
-
 bool applyScriptLine(TextScreen& screen, const std::string& line, CursorView& cursor) {
   std::istringstream words(line);
   std::string op;
-  words >> op;
-  const std::string rest = line.size() > op.size() + 1
-                               ? unescapeScriptText(std::string_view(line).substr(op.size() + 1))
-                               : "";
-  int a = 0;
-  int b = 0;
-  if (op == "color" && words >> a >> b) {
-    screen.setColor(a, b);
-  } else if (op == "locate" && words >> a >> b) {
-    screen.locate(a, b);
-  } else if (op == "cursor" && words >> a >> b) {
-    screen.setCursor(a, b);
-  } else if (op == "cls") {
-    screen.clearScreen();
-  } else if (op == "print") {
-    screen.printLine(rest);
-  } else if (op == "write") {
-    screen.writeText(rest);
-  } else if (op == "putc" && words >> a) {
-    screen.putChar(static_cast<std::uint8_t>(a));
-  } else if (op == "newline") {
-    screen.newLine();
-  } else if (op == "keyline") {
-    screen.toggleFunctionKeyLine();
+  if (applyScreenOperation(screen, line, words, op)) {
   } else if (op == "present") {
     cursor = CursorView{false, CursorShape::Overwrite};
     return true;
