@@ -6,7 +6,7 @@
 namespace tarvelo {
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
+__extension__ using Uint128 = unsigned __int128;
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 // A significand s with biased exponent e stands for s * 2^(e - kSignificandScale).

@@ -58,7 +58,7 @@ ExtendedReal scaleByPowerOfTen(ExtendedReal value, int exponent) {
   const unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
   assert(magnitude <= (negative ? 383u : 319u));
   const std::size_t half = negative ? kNegativeStart : 0;
-  for (unsigned place = 0; place < 3; ++place) {
+  for (std::size_t place = 0; place < 3; ++place) {
     const unsigned digit = (magnitude >> (3 * place)) & 7;
     if (digit != 0) value = value * kTable[half + 7 * place + digit - 1].value;
   }
