@@ -60,8 +60,10 @@ class FuzzKeys final : public KeySource {
   static Key namedKey(std::uint8_t n) {
     constexpr auto kLast = static_cast<unsigned>(ExtendedKey::Unmappable);
     const auto which = static_cast<ExtendedKey>(1 + n % kLast);
-    if (which == ExtendedKey::AltLetter) return Key::alt(which, static_cast<std::uint8_t>('A' + n % 26));
-    if (which == ExtendedKey::AltTopRow) return Key::alt(which, static_cast<std::uint8_t>('0' + n % 10));
+    if (which == ExtendedKey::AltLetter)
+      return Key::alt(which, static_cast<std::uint8_t>('A' + n % 26));
+    if (which == ExtendedKey::AltTopRow)
+      return Key::alt(which, static_cast<std::uint8_t>('0' + n % 10));
     return Key::named(which, static_cast<std::uint8_t>(1 + n % 12));
   }
 
@@ -81,7 +83,8 @@ struct LineOnScreen {
   void cellOf(std::size_t index, int& row, int& column) const {
     const long width = screen.width();
     const long moved = static_cast<long>(screen.scrollCount() - scrolls);
-    const long linear = (firstRow - 1 - moved) * width + (firstColumn - 1) + static_cast<long>(index);
+    const long linear =
+        (firstRow - 1 - moved) * width + (firstColumn - 1) + static_cast<long>(index);
     FUZZ_REQUIRE(linear >= 0);
     row = static_cast<int>(linear / width) + 1;
     column = static_cast<int>(linear % width) + 1;

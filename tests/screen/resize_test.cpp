@@ -19,9 +19,10 @@ bool frameAndLineIntact(const PtySession& session, const std::string& typed) {
   const auto visible = [&](const std::string& text) {
     return text.substr(0, static_cast<std::size_t>(screen.columns()));
   };
+  const bool cursorAfterLine =
+      screen.cursor().row == 4 && screen.cursor().column == static_cast<int>(line.size()) + 1;
   return screen.rowText(2) == visible(kFrameRow) && screen.rowText(4) == visible(line) &&
-         (line.size() >= static_cast<std::size_t>(screen.columns()) ||
-          (screen.cursor().row == 4 && screen.cursor().column == static_cast<int>(line.size()) + 1));
+         (line.size() >= static_cast<std::size_t>(screen.columns()) || cursorAfterLine);
 }
 
 TEST(ResizeMidLine, FrameAndLineAreDrawnAgainAndTypingGoesOn) {
