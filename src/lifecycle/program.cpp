@@ -1,8 +1,10 @@
 #include "lifecycle/program.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,20 @@ std::optional<std::string_view> no87Value() {
   std::string_view text(value);
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   return text;
+}
+
+// A standard stream closed by the caller gets /dev/null opened the wrong way round in its place:
+// using it still fails as a closed one does (EBADF), but the terminal, opened later, cannot take
+// its number and receive what was meant for the closed stream.
+void holdClosedStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
 }
 
 void printUsage() {
@@ -189,6 +205,7 @@ void startProgram(int argc, char** argv) {
   }
   // A closed pipe is a device error to report, not a silent death.
   signal(SIGPIPE, SIG_IGN);
+  holdClosedStandardStreams();
   static std::optional<Program> program;  // outlives the run: the process exits from inside it
   try {
     program.emplace();

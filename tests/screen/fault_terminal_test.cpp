@@ -122,6 +122,17 @@ TEST(HostileTerminal, NonUtf8LocaleWritesOnlyAscii) {
   expectModesAsFound(session, "LANG=C");
 }
 
+// Standard output closed by the caller while standard input is the terminal: what was meant for
+// standard output fails (status 1) instead of reaching the terminal, which the program opens for
+// its screen and which must not take the closed descriptor's number.
+TEST(HostileTerminal, ClosedStandardOutputBesideATerminalEndsWithStatusOne) {
+  PtySession session({"/bin/sh", "-c", "exec \"$0\" >&-", TARVELO_BINARY});
+  ASSERT_TRUE(session.waitForExit(std::chrono::seconds(10))) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 1) << session.transcript();
+  EXPECT_EQ(session.output().find("DEPRESSION TEST"), std::string::npos) << session.output();
+  EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "");
+}
+
 // The terminal goes away (its master side closed) while a prompt waits, with SIGHUP ignored as
 // under nohup: reading the keyboard fails, the program ends with a device error, status 1.
 TEST(HostileTerminal, HangUpWithSighupIgnoredEndsWithStatusOne) {
