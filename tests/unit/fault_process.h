@@ -45,19 +45,19 @@ struct FaultSpawn {
   std::chrono::milliseconds deadline{20000};
 };
 
-inline std::vector<std::string> childEnvironment(const FaultSpawn& spec) {
+inline std::vector<std::string> childEnvironment(const FaultSpawn& launch) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string item(*entry);
     bool drop = false;
-    for (const auto& name : spec.unset) drop = drop || item.rfind(name + "=", 0) == 0;
+    for (const auto& name : launch.unset) drop = drop || item.rfind(name + "=", 0) == 0;
     if (!drop) env.push_back(item);
   }
-  for (const auto& item : spec.environment) env.push_back(item);
+  for (const auto& item : launch.environment) env.push_back(item);
   return env;
 }
 
-inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
+inline FaultRun spawnWithFaults(const FaultSpawn& launch) {
   FaultRun run;
   int toChild[2] = {-1, -1};
   int fromChild[2] = {-1, -1};
@@ -65,14 +65,14 @@ inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  switch (spec.stdinSetup) {
+  switch (launch.stdinSetup) {
     case StreamSetup::Closed: posix_spawn_file_actions_addclose(&actions, STDIN_FILENO); break;
     case StreamSetup::Directory:
       posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY, 0);
       break;
     default: posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO); break;
   }
-  switch (spec.stdoutSetup) {
+  switch (launch.stdoutSetup) {
     case StreamSetup::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
     case StreamSetup::DevFull:
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
@@ -93,16 +93,16 @@ inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  auto env = childEnvironment(spec);
+  auto env = childEnvironment(launch);
   std::vector<char*> envp;
   for (auto& item : env) envp.push_back(item.data());
   envp.push_back(nullptr);
-  auto command = spec.command;
+  auto command = launch.command;
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  if (spec.stdoutSetup == StreamSetup::BrokenPipe) close(fromChild[0]);
+  if (launch.stdoutSetup == StreamSetup::BrokenPipe) close(fromChild[0]);
   pid_t pid = -1;
   const int spawned =
       posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
@@ -112,11 +112,11 @@ inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
   close(fromChild[1]);
   if (spawned != 0) {
     close(toChild[1]);
-    if (spec.stdoutSetup != StreamSetup::BrokenPipe) close(fromChild[0]);
+    if (launch.stdoutSetup != StreamSetup::BrokenPipe) close(fromChild[0]);
     return run;
   }
 
-  std::thread feeder([fd = toChild[1], &input = spec.input] {
+  std::thread feeder([fd = toChild[1], &input = launch.input] {
     signal(SIGPIPE, SIG_IGN);  // a child that stops reading early must not kill the test
     std::size_t done = 0;
     while (done < input.size()) {
@@ -127,13 +127,13 @@ inline FaultRun spawnWithFaults(const FaultSpawn& spec) {
     close(fd);
   });
 
-  const auto deadline = std::chrono::steady_clock::now() + spec.deadline;
+  const auto deadline = std::chrono::steady_clock::now() + launch.deadline;
   const auto remainingMs = [&] {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
   };
-  if (spec.stdoutSetup != StreamSetup::BrokenPipe) {
+  if (launch.stdoutSetup != StreamSetup::BrokenPipe) {
     char buffer[4096];
     for (;;) {
       pollfd ready{fromChild[0], POLLIN, 0};

@@ -45,10 +45,10 @@ TEST(FaultStreams, FailingStandardOutputEndsWithStatusOne) {
   };
   for (const auto& output : outputs) {
     for (const auto& input : inputs) {
-      FaultSpawn spec;
-      spec.input = input.input;
-      spec.stdoutSetup = output.output;
-      const auto run = spawnWithFaults(spec);
+      FaultSpawn launch;
+      launch.input = input.input;
+      launch.stdoutSetup = output.output;
+      const auto run = spawnWithFaults(launch);
       EXPECT_FALSE(run.timedOut) << output.name << ", " << input.name;
       EXPECT_EQ(run.status, 1) << output.name << ", " << input.name;
     }
@@ -66,9 +66,9 @@ TEST(FaultStreams, FailingStandardInputIsReportedAsDeviceError) {
       {"closed (EBADF)", StreamSetup::Closed, "Device unavailable"},
   };
   for (const auto& c : cases) {
-    FaultSpawn spec;
-    spec.stdinSetup = c.input;
-    const auto run = spawnWithFaults(spec);
+    FaultSpawn launch;
+    launch.stdinSetup = c.input;
+    const auto run = spawnWithFaults(launch);
     EXPECT_FALSE(run.timedOut) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
     const std::string head = std::string("To begin, push <ENTER> \r\n") + c.message +

@@ -38,14 +38,14 @@ TEST(Privacy, RedirectedSessionsOpenNoFileAndWriteOnlyToStandardOutput) {
     char directory[] = "/tmp/tarvelo-privacy-XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     const std::string logPath = std::string(directory) + "/trace.log";
-    FaultSpawn spec;
-    spec.command = {"strace", "-f", "-qq", "-e", "trace=%file,%desc", "-o", logPath,
+    FaultSpawn launch;
+    launch.command = {"strace", "-f", "-qq", "-e", "trace=%file,%desc", "-o", logPath,
                     TARVELO_BINARY};
-    spec.input = session.input;
+    launch.input = session.input;
     // The leak check cannot run under ptrace; the program ends with _Exit anyway.
-    spec.unset = {"NO87", "ASAN_OPTIONS"};
-    spec.environment = {"ASAN_OPTIONS=detect_leaks=0"};
-    const auto run = spawnWithFaults(spec);
+    launch.unset = {"NO87", "ASAN_OPTIONS"};
+    launch.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    const auto run = spawnWithFaults(launch);
     EXPECT_FALSE(run.timedOut) << session.name;
     EXPECT_EQ(run.status, session.status) << session.name << ":\n" << run.output;
     std::ifstream log(logPath);
