@@ -11,6 +11,7 @@
 
 #include "console/extended_real.h"
 #include "console/power_of_ten.h"
+#include "unit/extended_real_stream.h"
 
 namespace tarvelo::testing {
 
@@ -33,15 +34,11 @@ struct OperationCase {
   int exponent;    // ScaleByPowerOfTen
 };
 
-// One result: an extended value's sign-and-exponent and significand, a double's bits in `low`, or
-// an ordering as 0 (less), 1 (equal), 2 (greater) in `low`.
-struct ResultBits {
-  std::uint16_t high = 0;
-  std::uint64_t low = 0;
-  friend bool operator==(const ResultBits&, const ResultBits&) = default;
-};
-
-inline ResultBits bitsOf(ExtendedReal x) { return {x.signAndExponent(), x.significand()}; }
+// A result is an extended value's sign-and-exponent and significand, a double's bits in `low`,
+// or an ordering as 0 (less), 1 (equal), 2 (greater) in `low`.
+using differential::bitsOf;
+using differential::ResultBits;
+using differential::StreamRandom;
 
 inline ResultBits evaluate(const OperationCase& c) {
   switch (c.operation) {

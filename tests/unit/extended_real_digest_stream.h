@@ -12,22 +12,6 @@
 
 namespace tarvelo::testing {
 
-// SplitMix64: a fixed, portable sequence.
-class StreamRandom {
- public:
-  explicit StreamRandom(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
-  int between(int low, int high) { return low + below(high - low + 1); }
-
- private:
-  std::uint64_t state_;
-};
 
 inline std::vector<ExtendedReal> boundaryValues() {
   const auto x = [](std::uint16_t exponent, std::uint64_t significand) {

@@ -78,10 +78,9 @@ class StreamRandom {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
   }
+  int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
   // Uniform enough in [low, high] for test shaping.
-  int between(int low, int high) {
-    return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
-  }
+  int between(int low, int high) { return low + below(high - low + 1); }
   bool chance(int percent) { return between(0, 99) < percent; }
 
  private:
