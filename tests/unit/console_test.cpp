@@ -1,0 +1,71 @@
+// Where the console sends text: the screen model, or a redirected standard output counted in
+// columns of its own.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_console.h"
+
+namespace tarvelo {
+namespace {
+
+using testing::TestConsole;
+
+constexpr ConsoleStreams kRedirectedOutput{false, false};
+
+// With standard output redirected, the fit rule counts the columns written there: a text that
+// does not fit the rest of the output line is preceded by a line end, and nothing is wrapped.
+TEST(RedirectedConsole, FitRuleCountsTheOutputColumns) {
+  const struct {
+    const char* name;
+    std::size_t before;  // characters already written on the output line
+    std::size_t length;
+    bool lineEndFirst;
+  } cases[] = {
+      {"fits the rest", 30, 50, false},
+      {"one too long", 30, 51, true},
+      {"at column 1 never", 0, 200, false},
+      {"full line, empty text", 80, 0, false},
+      {"full line, one character", 80, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole t(kRedirectedOutput);
+    t.console.writeText(std::string(c.before, 'a'));
+    t.console.printLine(std::string(c.length, 'b'));
+    const std::string expected = std::string(c.before, 'a') + (c.lineEndFirst ? "\r\n" : "") +
+                                 std::string(c.length, 'b') + "\r\n";
+    EXPECT_EQ(t.output.bytes(), expected);
+  }
+}
+
+TEST(RedirectedConsole, ColoursLocateAndClearActOnTheScreenAndWriteNothing) {
+  TestConsole t(kRedirectedOutput);
+  t.console.setColor(7, 1);
+  t.console.clearScreen();
+  t.console.locate(5, 5);
+  t.console.printLine("text");
+  EXPECT_EQ(t.output.bytes(), "text\r\n");
+  EXPECT_EQ(t.screen.cell(5, 5), (Cell{' ', 0x17}));
+  EXPECT_EQ(t.screen.cursorRow(), 5);
+  t.console.ringBell();
+  EXPECT_EQ(t.output.bytes(), "text\r\n\a");
+}
+
+TEST(Console, SystemTextKeepsTheCellsAttributes) {
+  TestConsole t;
+  t.console.setColor(7, 1);
+  t.console.clearScreen();
+  t.console.setColor(14, 4);
+  t.console.writeSystemText("*Break*");
+  EXPECT_EQ(testing::rowTrimmed(t.screen, 1), "*Break*");
+  EXPECT_EQ(t.screen.cell(1, 1).attribute, 0x17);
+  t.console.systemLineBreak();
+  EXPECT_EQ(t.screen.cursorRow(), 2);
+  EXPECT_EQ(t.screen.cursorColumn(), 1);
+}
+
+}  // namespace
+}  // namespace tarvelo
