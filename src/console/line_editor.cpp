@@ -201,22 +201,18 @@ void LineEditor::eraseToEnd() {
 
 void LineEditor::toStart() {
   insertMode_ = false;
-  cursor_ = 0;
-  stepBackTo(0);
+  moveCursorTo(0);
 }
 
 void LineEditor::toEnd() {
   insertMode_ = false;
-  writeForwardTo(length_);
-  cursor_ = length_;
+  moveCursorTo(length_);
   keepCursorOffRightEdge();
 }
 
 void LineEditor::cursorLeft() {
   insertMode_ = false;
-  if (cursor_ == 0) return;
-  --cursor_;
-  stepBackTo(cursor_);
+  if (cursor_ > 0) moveCursorTo(cursor_ - 1);
 }
 
 // At the end of the line Right types a blank, so the line grows.
@@ -226,8 +222,7 @@ void LineEditor::cursorRight() {
     putGroup(&kBlank, 1);
     return;
   }
-  ++cursor_;
-  writeForwardTo(cursor_);
+  moveCursorTo(cursor_ + 1);
   keepCursorOffRightEdge();
 }
 
@@ -236,8 +231,7 @@ void LineEditor::wordLeft() {
   std::size_t index = cursor_;
   while (index > 0 && !isWordCharacter(buffer_[index - 1])) --index;
   while (index > 0 && isWordCharacter(buffer_[index - 1])) --index;
-  cursor_ = index;
-  stepBackTo(index);
+  moveCursorTo(index);
 }
 
 void LineEditor::wordRight() {
@@ -245,8 +239,7 @@ void LineEditor::wordRight() {
   std::size_t index = cursor_;
   while (index < length_ && isWordCharacter(buffer_[index])) ++index;
   while (index < length_ && !isWordCharacter(buffer_[index])) ++index;
-  cursor_ = index;
-  writeForwardTo(index);
+  moveCursorTo(index);
   keepCursorOffRightEdge();
 }
 
@@ -260,21 +253,18 @@ void LineEditor::insertTab() {
 // column, so that the caller's line end lands on the row below the line.
 void LineEditor::acceptLine() {
   insertMode_ = false;
-  writeForwardTo(length_);
-  cursor_ = length_;
+  moveCursorTo(length_);
   complete_ = true;
 }
 
 void LineEditor::breakInput() {
   insertMode_ = false;
-  writeForwardTo(length_);
-  cursor_ = length_;
+  moveCursorTo(length_);
   breakProgram();
 }
 
 void LineEditor::endOfInput() {
-  writeForwardTo(length_);
-  cursor_ = length_;
+  moveCursorTo(length_);
   raiseRunTimeError(error::InputPastEndOfFile);
 }
 
@@ -291,6 +281,14 @@ void LineEditor::redraw(std::size_t firstChanged, std::size_t oldLength) {
   }
   stepBackTo(cursor_);
   keepCursorOffRightEdge();
+}
+
+// The screen cursor follows cell by cell: forward by writing the characters passed, backward by
+// stepping back.
+void LineEditor::moveCursorTo(std::size_t index) {
+  cursor_ = index;
+  stepBackTo(index);
+  writeForwardTo(index);
 }
 
 void LineEditor::writeForwardTo(std::size_t index) {

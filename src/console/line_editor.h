@@ -68,6 +68,7 @@ class LineEditor {
 
   // Screen following: shownIndex_ is the index of the line whose cell the screen cursor is on.
   void redraw(std::size_t firstChanged, std::size_t oldLength);
+  void moveCursorTo(std::size_t index);
   void writeForwardTo(std::size_t index);
   void stepBackTo(std::size_t index);
   void stepBackOneCell();
