@@ -148,9 +148,8 @@ void enter(int terminalFd, int screenFd) {
   install(slot++, SIGCONT, onContinue);
   install(slot++, SIGWINCH, onResize);
   entered = 1;
+  // The renderer's first frame turns auto-wrap and the cursor off before it draws anything.
   if (modesFd >= 0) setModes(programModes);
-  const std::string_view bytes = TerminalRenderer::kProgramModeBytes;
-  writeFully(drawFd, bytes.data(), bytes.size());
 }
 
 void leave() {
