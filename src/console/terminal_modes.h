@@ -15,8 +15,8 @@ namespace tarvelo::terminal_modes {
 // The terminal's termios as found, or nothing when fd is not a terminal.
 std::optional<termios> currentModes(int fd);
 
-// Saves the modes of modesFd, switches it to raw mode, installs the handlers and writes the
-// program-mode bytes to drawFd (-1: no screen). Once per process.
+// Saves the modes of modesFd, switches it to raw mode and installs the handlers; drawFd (-1: no
+// screen) is where the restore bytes go. Once per process.
 void enter(int modesFd, int drawFd);
 // Writes the restore bytes, puts the saved termios back and reinstates the previous signal
 // dispositions. Does nothing when not entered; safe to call more than once.
