@@ -30,10 +30,9 @@ std::u32string decodeUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k)
-      character = (character << 6) |
-                  (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
+    auto character = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
+    for (std::size_t k = 1; k < static_cast<std::size_t>(length); ++k)
+      character = (character << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3Fu);
     text.push_back(character);
     i += static_cast<std::size_t>(length);
   }
