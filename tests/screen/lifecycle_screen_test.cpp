@@ -1,5 +1,5 @@
-// A wrong command line typed at a terminal: the refusal and the hint, as a person reads them,
-// and nothing of the program's screen.
+// What the program itself says at a terminal, outside its screen: a wrong command line, and a
+// standard output that fails beside the terminal.
 #include <gtest/gtest.h>
 
 #include "screen/harness.h"
@@ -26,6 +26,27 @@ TEST(CommandLineAtATerminal, AWrongArgumentShowsTwoLinesAndTouchesNothingElse) {
     EXPECT_EQ(session.screen().cursor().column, 1) << c.argument;
     EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << c.argument;
     EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "") << c.argument;
+  }
+}
+
+// Standard output redirected somewhere that fails while the keyboard is the terminal: the
+// person at the terminal reads why on standard error, and the terminal is as it was.
+TEST(StandardOutputFailingBesideATerminal, OneLineSaysWhy) {
+  const struct {
+    const char* redirection;
+    const char* line;
+  } cases[] = {
+      {">/dev/full", "tarvelo: standard output: No space left on device"},
+      {">&-", "tarvelo: standard output: Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    PtySession session(
+        {"/bin/sh", "-c", std::string("exec \"$0\" ") + c.redirection, TARVELO_BINARY});
+    ASSERT_TRUE(session.waitForExit()) << c.redirection << session.transcript();
+    EXPECT_EQ(session.exitStatus(), 1) << c.redirection;
+    EXPECT_EQ(session.screen().text(), std::string(c.line) + "\n") << session.transcript();
+    EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "")
+        << c.redirection;
   }
 }
 
