@@ -7,7 +7,7 @@
 
 #include "numeric/numeric_scan.h"
 #include "errors/run_time_error.h"
-#include "unit/test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {
