@@ -24,7 +24,6 @@ struct Cell {
 struct ColorSetting {
   int foreground = 7;  // 0..31; 16..31 blink
   int background = 0;  // 0..15; 8..15 show as 0..7
-  int border = 0;
 };
 
 enum class CursorShape : std::uint8_t { Overwrite, Insert };
