@@ -12,13 +12,14 @@ namespace {
 // as that sign needs, so the table's type says how far it reaches.
 template <std::size_t SixtyFourCount>
 struct SignedPowers {
-  static constexpr std::size_t kSixtyFourCount = SixtyFourCount;
+  static constexpr std::size_t kEntries = 7 + 7 + SixtyFourCount;
   std::array<ExtendedReal, 7> ones;                    // 10^1 .. 10^7
   std::array<ExtendedReal, 7> eights;                  // 10^8 .. 10^56
   std::array<ExtendedReal, SixtyFourCount> sixtyFours;  // 10^64, 10^128, ...
 };
 
-constexpr SignedPowers<4> kPositive{
+using PositivePowers = SignedPowers<4>;  // up to 10^319
+constexpr PositivePowers kPositive{
     {ExtendedReal::fromBits(0x4002, 0xA000000000000000),
      ExtendedReal::fromBits(0x4005, 0xC800000000000000),
      ExtendedReal::fromBits(0x4008, 0xFA00000000000000),
@@ -39,7 +40,8 @@ constexpr SignedPowers<4> kPositive{
      ExtendedReal::fromBits(0x4351, 0xAA7EEBFB9DF9DE8E)},
 };
 
-constexpr SignedPowers<5> kNegative{
+using NegativePowers = SignedPowers<5>;  // down to 10^-383
+constexpr NegativePowers kNegative{
     {ExtendedReal::fromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD),
      ExtendedReal::fromBits(0x3FF8, 0xA3D70A3D70A3D70A),
      ExtendedReal::fromBits(0x3FF5, 0x83126E978D4FDF3B),
@@ -63,13 +65,12 @@ constexpr SignedPowers<5> kNegative{
 
 // Both signs in one list with their exponents, for those who look at the entries.
 constexpr auto kListed = [] {
-  constexpr std::size_t kCount = 2 * 14 + kPositive.kSixtyFourCount + kNegative.kSixtyFourCount;
-  std::array<PowerOfTen, kCount> listed{};
+  std::array<PowerOfTen, PositivePowers::kEntries + NegativePowers::kEntries> listed{};
   std::size_t next = 0;
   auto list = [&](const auto& powers, int sign) {
     for (std::size_t d = 0; d < 7; ++d) listed[next++] = {sign * int(d + 1), powers.ones[d]};
     for (std::size_t d = 0; d < 7; ++d) listed[next++] = {sign * 8 * int(d + 1), powers.eights[d]};
-    for (std::size_t d = 0; d < powers.kSixtyFourCount; ++d)
+    for (std::size_t d = 0; d < powers.sixtyFours.size(); ++d)
       listed[next++] = {sign * 64 * int(d + 1), powers.sixtyFours[d]};
   };
   list(kPositive, 1);
@@ -85,7 +86,7 @@ ExtendedReal scale(ExtendedReal value, unsigned magnitude, const Powers& powers)
   if (const unsigned digit = (magnitude >> 3) & 7; digit != 0)
     value = value * powers.eights[digit - 1];
   for (std::size_t left = magnitude >> 6; left != 0 && !value.isZero() && !value.isInfinite();) {
-    const std::size_t step = std::min(left, powers.kSixtyFourCount);
+    const std::size_t step = std::min(left, powers.sixtyFours.size());
     value = value * powers.sixtyFours[step - 1];
     left -= step;
   }
