@@ -56,6 +56,21 @@ void Console::newLine() {
   outputColumn_ = 1;
 }
 
+void Console::endTypedLine(std::string_view line) {
+  touch();
+  if (streams_.stdoutIsConsole) {
+    screen_.newLine();
+    return;
+  }
+  if (streams_.typedLinesEchoed) {
+    outputColumn_ = 1;
+  } else {
+    writeText(line);
+    newLine();
+  }
+  if (streams_.stdinIsConsole) screen_.newLine();
+}
+
 void Console::putChar(std::uint8_t code) {
   touch();
   screen_.putChar(code);

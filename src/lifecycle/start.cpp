@@ -66,6 +66,8 @@ void startProgram(int argc, char** argv) {
   try {
     backEnd.emplace();
     status = runProgram(*backEnd);
+    // The fatal report went to the output that failed; the person learns why from here.
+    if (const auto cause = backEnd->standardOutputFailure()) complainAboutStandardOutput(*cause);
   } catch (const std::bad_alloc&) {
     // Memory ran out before the console existed to report it.
     static constexpr char kReport[] = "\r\nOut of memory\r\n";
