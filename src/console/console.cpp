@@ -31,8 +31,7 @@ void Console::printLine(std::string_view text) {
     screen_.printLine(text);
     return;
   }
-  const auto columnsLeft = static_cast<std::size_t>(screen_.width() - outputColumn_ + 1);
-  if (outputColumn_ != 1 && text.size() > columnsLeft) newLine();
+  if (lineEndBeforeText(outputColumn_, screen_.width(), text.size())) newLine();
   writeText(text);
   newLine();
 }
