@@ -121,10 +121,7 @@ const Binding& bindingFor(const Key& key) {
 
 }  // namespace
 
-// The echo reaches the screen unless both standard streams are redirected; then it goes nowhere.
-LineEditor::LineEditor(Console& console)
-    : console_(console),
-      echo_(console.streams().stdoutIsConsole || console.streams().stdinIsConsole) {}
+LineEditor::LineEditor(Console& console) : console_(console) {}
 
 std::string LineEditor::edit() {
   begin();
@@ -321,7 +318,7 @@ void LineEditor::redraw(std::size_t firstChanged, std::size_t oldLength) {
   stepBackTo(firstChanged);
   writeForwardTo(length_);
   for (std::size_t index = length_; index < oldLength; ++index) {
-    if (echo_) console_.putChar(kBlank);
+    console_.putChar(kBlank);
     ++shownIndex_;
   }
   stepBackTo(cursor_);
@@ -338,7 +335,7 @@ void LineEditor::moveCursorTo(std::size_t index) {
 
 void LineEditor::writeForwardTo(std::size_t index) {
   for (; shownIndex_ < index; ++shownIndex_)
-    if (echo_) console_.putChar(buffer_[shownIndex_]);
+    console_.putChar(buffer_[shownIndex_]);
 }
 
 void LineEditor::stepBackTo(std::size_t index) {
@@ -348,7 +345,6 @@ void LineEditor::stepBackTo(std::size_t index) {
 // One cell back from column 1 is the last column of the row above; from past the right edge it
 // is the last column of the same row.
 void LineEditor::stepBackOneCell() {
-  if (!echo_) return;
   const TextScreen& screen = console_.screen();
   int row = screen.cursorRow();
   int column = screen.cursorColumn();
@@ -366,7 +362,6 @@ void LineEditor::stepBackOneCell() {
 // The cursor never waits past the right edge: the cell at column 1 of the next row is written
 // (scrolling the viewport when needed) with what belongs there, and the cursor stays on it.
 void LineEditor::keepCursorOffRightEdge() {
-  if (!echo_) return;
   const TextScreen& screen = console_.screen();
   if (screen.cursorColumn() <= screen.width()) return;
   console_.putChar(cursor_ < length_ ? buffer_[cursor_] : kBlank);

@@ -75,7 +75,6 @@ class LineEditor {
   void keepCursorOffRightEdge();
 
   Console& console_;
-  bool echo_;
   std::array<std::uint8_t, kMaxLength + 1> buffer_{};
   std::size_t length_ = 0;
   std::size_t cursor_ = 0;
