@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "console/output_stream.h"
-#include "lifecycle/program.h"
-#include "lifecycle/run_time_error.h"
+#include "errors/program_end.h"
+#include "errors/run_time_error.h"
 #include "questionnaire/questionnaire.h"
 
 namespace tarvelo::bench {
@@ -87,10 +87,10 @@ std::vector<Frame> recordModelSession(const std::vector<Burst>& bursts) {
   RecordingDisplay display(keys.begun());
   NoOutput output;
   TextScreen screen(80, 25);
-  Console console(screen, ConsoleStreams{true, true}, output, keys, &display);
+  Console console(screen, ConsoleStreams{true, true}, &output, keys, &display);
   try {
     runQuestionnaire(console);
-  } catch (const FatalRunTimeError&) {
+  } catch (const RaisedRunTimeError&) {
   } catch (const BreakKeyPressed&) {
   }
   console.closeScreen();

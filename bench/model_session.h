@@ -8,7 +8,7 @@
 
 #include "console/display.h"
 #include "console/key.h"
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace tarvelo::bench {
 

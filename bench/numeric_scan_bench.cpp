@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/numeric_scan.h"
+#include "numeric/numeric_scan.h"
 
 namespace {
 

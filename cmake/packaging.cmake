@@ -1,9 +1,6 @@
-# The version, what gets installed, and the Debian package. The project version is the only place
-# the version is written: --version, the man page's footer and the package names take it from here.
-
-# Only the file that prints the version sees it, so a new version recompiles that file alone.
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/lifecycle/program.cpp TARGET_DIRECTORY tarvelo_core
-  APPEND PROPERTY COMPILE_DEFINITIONS TARVELO_VERSION="${PROJECT_VERSION}")
+# What gets installed, and the Debian package. The project version is the only place the version
+# is written: --version (src/CMakeLists.txt), the man page's footer and the package names take it
+# from there.
 
 # For scripts/release, which names the source and web archives after it.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/VERSION CONTENT "${PROJECT_VERSION}\n")

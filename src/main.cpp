@@ -1,3 +1,3 @@
-#include "lifecycle/program.h"
+#include "lifecycle/start.h"
 
 int main(int argc, char** argv) { tarvelo::startProgram(argc, argv); }

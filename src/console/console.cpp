@@ -2,7 +2,7 @@
 
 namespace tarvelo {
 
-Console::Console(TextScreen& screen, ConsoleStreams streams, OutputStream& standardOutput,
+Console::Console(TextScreen& screen, ConsoleStreams streams, OutputStream* standardOutput,
                  KeySource& keyboard, Display* display)
     : screen_(screen),
       streams_(streams),
@@ -43,7 +43,7 @@ void Console::writeText(std::string_view text) {
     screen_.writeText(text);
     return;
   }
-  standardOutput_.write(text);
+  standardOutput_->write(text);
   outputColumn_ += static_cast<int>(text.size());
 }
 
@@ -53,7 +53,7 @@ void Console::newLine() {
     screen_.newLine();
     return;
   }
-  standardOutput_.write("\r\n");
+  standardOutput_->write("\r\n");
   outputColumn_ = 1;
 }
 
@@ -72,7 +72,7 @@ void Console::toggleFunctionKeyLine() {
 void Console::showCursor(CursorShape shape) {
   cursor_ = CursorView{true, shape};
   if (display_ != nullptr) display_->present(screen_, cursor_);
-  if (!streams_.stdoutIsConsole) standardOutput_.flush();
+  flushOutput();
 }
 
 void Console::hideCursor() { cursor_.visible = false; }
@@ -81,19 +81,19 @@ void Console::ringBell() {
   if (streams_.stdoutIsConsole) {
     if (display_ != nullptr) display_->bell();
   } else {
-    standardOutput_.write("\a");
+    standardOutput_->write("\a");
   }
 }
 
 void Console::present() {
   cursor_.visible = false;
   if (display_ != nullptr) display_->present(screen_, cursor_);
-  if (!streams_.stdoutIsConsole) standardOutput_.flush();
+  flushOutput();
 }
 
 void Console::writeSystemText(std::string_view text) {
   if (!streams_.stdoutIsConsole) {
-    standardOutput_.write(text);
+    standardOutput_->write(text);
     return;
   }
   for (char c : text) screen_.putCharKeepingAttribute(static_cast<std::uint8_t>(c));
@@ -101,7 +101,7 @@ void Console::writeSystemText(std::string_view text) {
 
 void Console::systemLineBreak() {
   if (!streams_.stdoutIsConsole) {
-    standardOutput_.write("\r\n");
+    standardOutput_->write("\r\n");
     return;
   }
   screen_.newLine();
@@ -111,6 +111,10 @@ void Console::closeScreen() {
   if (used_) screen_.resetForClose();
   cursor_.visible = false;
   present();
+}
+
+void Console::flushOutput() {
+  if (!streams_.stdoutIsConsole) standardOutput_->flush();
 }
 
 }  // namespace tarvelo

@@ -12,7 +12,7 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/output_stream.h"
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace tarvelo {
 
@@ -23,15 +23,15 @@ struct ConsoleStreams {
 
 class Console {
  public:
-  // display may be null (no terminal: the screen lives in memory only).
-  Console(TextScreen& screen, ConsoleStreams streams, OutputStream& standardOutput,
+  // display may be null (no terminal: the screen lives in memory only); standardOutput may be
+  // null when standard output is the console, which then takes no text of its own.
+  Console(TextScreen& screen, ConsoleStreams streams, OutputStream* standardOutput,
           KeySource& keyboard, Display* display);
 
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
   ConsoleStreams streams() const { return streams_; }
   KeySource& keyboard() { return keyboard_; }
-  OutputStream& standardOutput() { return standardOutput_; }
   bool used() const { return used_; }
 
   void setColor(int foreground, int background);
@@ -58,13 +58,15 @@ class Console {
 
   // The end step: back to the start colours, key line off, last frame drawn.
   void closeScreen();
+  // Hands buffered redirected output to the system.
+  void flushOutput();
 
  private:
   void touch() { used_ = true; }
 
   TextScreen& screen_;
   ConsoleStreams streams_;
-  OutputStream& standardOutput_;
+  OutputStream* standardOutput_;
   KeySource& keyboard_;
   Display* display_;
   int outputColumn_ = 1;  // column count of redirected output, for the fit rule

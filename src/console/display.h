@@ -2,7 +2,7 @@
 // with the cursor in a given state, and the bell.
 #pragma once
 
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace tarvelo {
 

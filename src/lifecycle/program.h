@@ -1,23 +1,17 @@
-// The process from its first instruction to its exit: start-up, the one run of the script, and
-// the four ways out (normal end, break key, fatal run-time error, failed start-up).
+// One run of the questionnaire on a back end, from the first screen to its end by one of the
+// ways out: the normal end, the break key, or a fatal run-time error with its report.
 #pragma once
 
-#include <cstdint>
+#include "console/back_end.h"
 
 namespace tarvelo {
 
-// The statement of the script in progress, shown as "SSSS:OOOO" by the fatal report.
-struct ScriptLocation {
-  std::uint16_t segment = 0;
-  std::uint16_t offset = 0;
-};
-void enterStatement(ScriptLocation location);
+// Exit statuses: a failure is never reported as success to a caller.
+inline constexpr int kStatusNormal = 0;
+inline constexpr int kStatusFatal = 1;
 
-[[noreturn]] void startProgram(int argc, char** argv);
-// Called by the line editor on the break key, after it has moved to the end of the line.
-[[noreturn]] void breakProgram();
-
-// Thrown by breakProgram; caught only by startProgram.
-struct BreakKeyPressed {};
+// Runs the script once and the end sequence after it, leaves the back end restored, and gives
+// back the exit status.
+int runProgram(ConsoleBackEnd& backEnd);
 
 }  // namespace tarvelo

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/prompted_input.h"
-#include "lifecycle/program.h"
+#include "input/prompted_input.h"
+#include "errors/program_end.h"
 #include "questionnaire/scoring.h"
 
 namespace tarvelo {

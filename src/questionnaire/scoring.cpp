@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/extended_real.h"
-#include "lifecycle/run_time_error.h"
+#include "numeric/extended_real.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {

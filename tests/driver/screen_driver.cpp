@@ -29,19 +29,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/redirected_streams.h"
-#include "console/terminal.h"
-#include "lifecycle/run_time_error.h"
+#include "terminal/tty_back_end.h"
+#include "errors/run_time_error.h"
 #include "driver/screen_script.h"
 
 namespace tarvelo {
 namespace {
-
-bool isConsole(int fd) {
-  if (isatty(fd) == 0) return false;
-  const char* term = std::getenv("TERM");
-  return term == nullptr || std::strcmp(term, "dumb") != 0;
-}
 
 void writeDump(const std::string& path, const TextScreen& screen, std::uint64_t bytes) {
   std::ostringstream out;
@@ -95,20 +88,15 @@ int run(int argc, char** argv) {
     return 2;
   }
 
-  const ConsoleStreams streams{isConsole(STDIN_FILENO), isConsole(STDOUT_FILENO)};
-  std::unique_ptr<Terminal> terminal = Terminal::open(streams);
-  TextScreen screen(terminal != nullptr ? terminal->modelWidth() : 80, 25);
-  DescriptorOutput output(STDOUT_FILENO);
-  RedirectedInput input(STDIN_FILENO);
-  KeySource& keyboard = terminal != nullptr && terminal->canReadKeys()
-                            ? static_cast<KeySource&>(*terminal)
-                            : static_cast<KeySource&>(input);
-  Display* display = terminal != nullptr && terminal->canDraw() ? terminal.get() : nullptr;
-  Console console(screen, streams, output, keyboard, display);
+  TtyBackEnd backEnd;
+  TextScreen screen(backEnd.screenColumns(), 25);
+  Console console(screen, backEnd.streams(), backEnd.standardOutput(), backEnd.keyboard(),
+                  backEnd.display());
+  Terminal* terminal = backEnd.terminal();
   auto bytesWritten = [&] { return terminal != nullptr ? terminal->bytesWritten() : 0; };
   std::ofstream keys;
   if (!keysPath.empty()) keys.open(keysPath);
-  if (terminal != nullptr) terminal->enterProgramMode();
+  backEnd.enterProgramMode();
 
   int status = 0;
   int checkpoints = 0;
@@ -159,12 +147,12 @@ int run(int argc, char** argv) {
       }
     }
     console.closeScreen();
-  } catch (const FatalRunTimeError& failure) {
+  } catch (const RaisedRunTimeError& failure) {
     std::cerr << "screen_driver: run-time error " << failure.number << "\n";
     status = 3;
   }
   if (!dumpPath.empty()) writeDump(dumpPath, screen, bytesWritten());
-  if (terminal != nullptr) terminal->restore();
+  backEnd.restore();
   return status;
 }
 

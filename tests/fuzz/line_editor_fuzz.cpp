@@ -10,11 +10,11 @@
 #include "fuzz_check.h"
 #include "console/console.h"
 #include "console/key_source.h"
-#include "console/line_editor.h"
+#include "input/line_editor.h"
 #include "console/output_stream.h"
-#include "console/text_screen.h"
-#include "lifecycle/program.h"
-#include "lifecycle/run_time_error.h"
+#include "screen/text_screen.h"
+#include "errors/program_end.h"
+#include "errors/run_time_error.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextScreen screen(width, 25);
   NullOutput output;
   FuzzKeys keys(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
-  Console console(screen, ConsoleStreams{true, true}, output, keys, nullptr);
+  Console console(screen, ConsoleStreams{true, true}, &output, keys, nullptr);
   screen.setCursor(1 + (data[0] >> 1) % 24, 1 + data[1] % (width + 1));
 
   for (int lines = 0; lines < 64 && !keys.exhausted(); ++lines) {
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       shown.check(editor, true);
     } catch (const BreakKeyPressed&) {
       ended = true;  // the cursor was moved to the end of the line first
-    } catch (const FatalRunTimeError& failure) {
+    } catch (const RaisedRunTimeError& failure) {
       FUZZ_REQUIRE(failure.number == error::InputPastEndOfFile);
       ended = true;
     }

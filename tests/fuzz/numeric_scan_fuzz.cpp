@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "console/numeric_scan.h"
+#include "numeric/numeric_scan.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "screen/cp437.h"
 
 namespace tarvelo::screen_test {
 namespace {

@@ -2,8 +2,8 @@
 // emulator must show the model's character, colours and blink, whatever the terminal's size.
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
-#include "console/terminal_renderer.h"
+#include "screen/cp437.h"
+#include "terminal/terminal_renderer.h"
 #include "screen/harness.h"
 #include "screen/screen_model.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "screen/cp437.h"
 #include "driver/screen_script.h"
 
 namespace tarvelo::screen_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/display.h"
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 #include "screen/harness.h"
 
 namespace tarvelo::screen_test {

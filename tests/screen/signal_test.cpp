@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 #include "screen/harness.h"
 
 namespace tarvelo::screen_test {

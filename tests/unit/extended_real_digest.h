@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/extended_real.h"
-#include "console/power_of_ten.h"
+#include "numeric/extended_real.h"
+#include "numeric/power_of_ten.h"
 #include "unit/extended_real_stream.h"
 
 namespace tarvelo::testing {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/extended_real.h"
-#include "console/power_of_ten.h"
+#include "numeric/extended_real.h"
+#include "numeric/power_of_ten.h"
 
 namespace tarvelo::differential {
 

@@ -1,6 +1,6 @@
 // ExtendedReal on its own, on any machine: the exact loads, the order, and the rounding rules at
 // their decisive points. The full proof is the hardware comparison and the cross-machine digest.
-#include "console/extended_real.h"
+#include "numeric/extended_real.h"
 
 #include <gtest/gtest.h>
 

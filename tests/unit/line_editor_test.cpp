@@ -1,12 +1,12 @@
-#include "console/line_editor.h"
+#include "input/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lifecycle/program.h"
-#include "lifecycle/run_time_error.h"
+#include "errors/program_end.h"
+#include "errors/run_time_error.h"
 #include "test_console.h"
 
 namespace tarvelo {
@@ -396,7 +396,7 @@ TEST(LineEditorEnds, EndOfInputPutsPendingCharactersInMovesToTheEndAndRaises62) 
   try {
     edit.editor.edit();
     ADD_FAILURE() << "returned";
-  } catch (const FatalRunTimeError& raised) {
+  } catch (const RaisedRunTimeError& raised) {
     EXPECT_EQ(raised.number, error::InputPastEndOfFile);
   }
   EXPECT_EQ(edit.editor.line(), "xyz");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lifecycle/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {
@@ -34,11 +34,10 @@ TEST(MessageTable, NumbersWithoutEntryAreUnprintable) {
     EXPECT_EQ(messageText(static_cast<RunTimeError>(number)), "Unprintable error") << number;
 }
 
-TEST(ErrorTrap, CatchesOnlyWhileArmedAndEmptiesItself) {
+TEST(ErrorTrap, CatchesOnlyWhileArmed) {
   EXPECT_EQ(ErrorTrap::run([] { raiseRunTimeError(error::Overflow); }), error::Overflow);
-  EXPECT_FALSE(ErrorTrap::armed());
-  EXPECT_EQ(ErrorTrap::run([] {}), 0);
-  EXPECT_THROW(raiseRunTimeError(error::TypeMismatch), FatalRunTimeError);
+  EXPECT_EQ(ErrorTrap::run([] {}), std::nullopt);
+  EXPECT_THROW(raiseRunTimeError(error::TypeMismatch), RaisedRunTimeError);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/numeric_scan.h"
+#include "numeric/numeric_scan.h"
 
 namespace tarvelo {
 namespace {

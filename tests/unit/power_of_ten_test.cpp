@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "console/power_of_ten.h"
+#include "numeric/power_of_ten.h"
 
 namespace tarvelo {
 namespace {

@@ -1,11 +1,11 @@
-#include "console/prompted_input.h"
+#include "input/prompted_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "lifecycle/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "test_console.h"
 
 namespace tarvelo {
@@ -62,7 +62,7 @@ TEST(PromptedInputRedirected, ALastLineWithoutLineEndEndsTheInput) {
   try {
     inputText(redirected.console, "? ");
     ADD_FAILURE() << "returned";
-  } catch (const FatalRunTimeError& raised) {
+  } catch (const RaisedRunTimeError& raised) {
     EXPECT_EQ(raised.number, error::InputPastEndOfFile);
   }
   EXPECT_EQ(redirected.output.bytes(), "? 1\r\n? ");
@@ -91,15 +91,13 @@ TEST(PromptedInputRedirected, NumberValuesAndRefusals) {
     RedirectedConsole redirected(c.input, false);
     EXPECT_EQ(inputNumber(redirected.console, "A "), c.value) << c.input;
     EXPECT_EQ(redirected.output.bytes(), c.output) << c.input;
-    EXPECT_FALSE(ErrorTrap::armed());
   }
 }
 
 TEST(PromptedInputRedirected, OutsideTheConversionErrorsAreNotTrapped) {
   // The end of the input while editing is fatal, not a refusal: the trap is not armed then.
   RedirectedConsole redirected("1x", false);
-  EXPECT_THROW(inputNumber(redirected.console, "A "), FatalRunTimeError);
-  EXPECT_FALSE(ErrorTrap::armed());
+  EXPECT_THROW(inputNumber(redirected.console, "A "), RaisedRunTimeError);
 }
 
 // On the screen.

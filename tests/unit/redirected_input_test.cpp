@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "console/line_editor.h"
-#include "console/redirected_streams.h"
-#include "lifecycle/program.h"
-#include "lifecycle/run_time_error.h"
+#include "input/line_editor.h"
+#include "terminal/redirected_streams.h"
+#include "errors/program_end.h"
+#include "errors/run_time_error.h"
 #include "test_console.h"
 
 namespace tarvelo {
@@ -83,7 +83,7 @@ TEST(RedirectedInput, ALastLineWithoutLineEndIsInputPastEndOfFile) {
   try {
     editLine(redirected.console);
     ADD_FAILURE() << "returned";
-  } catch (const FatalRunTimeError& raised) {
+  } catch (const RaisedRunTimeError& raised) {
     EXPECT_EQ(raised.number, error::InputPastEndOfFile);
   }
   // The pending characters were put into the line before it ended.

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "console/numeric_scan.h"
-#include "lifecycle/run_time_error.h"
+#include "numeric/numeric_scan.h"
+#include "errors/run_time_error.h"
 #include "unit/test_console.h"
 
 namespace tarvelo {
@@ -66,7 +66,7 @@ TEST(Scoring, ASumBelowTheScoreRangeIsAnOverflow) {
     try {
       computeScore(typed({answer}));
       ADD_FAILURE() << "no overflow";
-    } catch (const FatalRunTimeError& raised) {
+    } catch (const RaisedRunTimeError& raised) {
       EXPECT_EQ(raised.number, error::Overflow);
     }
   }

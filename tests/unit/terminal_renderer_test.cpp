@@ -1,12 +1,12 @@
 // What the renderer writes, byte by byte: only changes, in few bytes, and nothing a terminal
 // could take for a control from the cells themselves.
-#include "console/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "console/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace tarvelo {
 namespace {

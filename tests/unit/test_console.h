@@ -17,8 +17,8 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/output_stream.h"
-#include "console/redirected_streams.h"
-#include "console/text_screen.h"
+#include "terminal/redirected_streams.h"
+#include "screen/text_screen.h"
 
 namespace tarvelo::testing {
 
@@ -164,7 +164,7 @@ class RecordingDisplay final : public Display {
 struct TestConsole {
   explicit TestConsole(ConsoleStreams streams = {true, true}, int width = 80)
       : screen(width, 25),
-        console(screen, streams, output, keys, streams.stdoutIsConsole ? &display : nullptr) {}
+        console(screen, streams, &output, keys, streams.stdoutIsConsole ? &display : nullptr) {}
 
   // Bells wherever they went: the display, or standard output as byte 7.
   int bells() const {
@@ -221,7 +221,7 @@ struct RedirectedConsole {
   RedirectedConsole(const std::string& bytes, bool stdoutIsConsole)
       : pipe(bytes),
         input(pipe.fd()),
-        console(screen, {false, stdoutIsConsole}, output, input,
+        console(screen, {false, stdoutIsConsole}, &output, input,
                 stdoutIsConsole ? &display : nullptr) {}
   InputPipe pipe;
   RedirectedInput input;

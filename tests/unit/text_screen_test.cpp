@@ -1,10 +1,10 @@
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lifecycle/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {
@@ -48,7 +48,7 @@ TEST(TextScreenColor, RefusedColoursRaiseIllegalFunctionCallAndChangeNothing) {
     try {
       screen.setColor(foreground, background);
       ADD_FAILURE() << "accepted " << foreground << "," << background;
-    } catch (const FatalRunTimeError& raised) {
+    } catch (const RaisedRunTimeError& raised) {
       EXPECT_EQ(raised.number, error::IllegalFunctionCall);
     }
     EXPECT_EQ(screen.currentAttribute(), 0x17);
@@ -80,7 +80,7 @@ TEST(TextScreenLocate, AcceptsTheScreenAndRefusesTheRest) {
     bool raised = false;
     try {
       screen.locate(c.row, c.column);
-    } catch (const FatalRunTimeError& failure) {
+    } catch (const RaisedRunTimeError& failure) {
       raised = failure.number == error::IllegalFunctionCall;
     }
     EXPECT_EQ(!raised, c.accepted) << c.row << "," << c.column;

@@ -1,6 +1,6 @@
 // The terminal on a tty: frames drawn by the renderer and written in one piece, keys read from
 // the keyboard's file descriptor and decoded, the tty's modes held by terminal_modes.
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,11 +11,11 @@
 #include <deque>
 #include <string>
 
-#include "console/key_decoder.h"
-#include "console/terminal_capabilities.h"
-#include "console/terminal_modes.h"
-#include "console/terminal_renderer.h"
-#include "lifecycle/device_errors.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_modes.h"
+#include "terminal/terminal_renderer.h"
+#include "errors/device_errors.h"
 
 namespace tarvelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/extended_real.h"
+#include "numeric/extended_real.h"
 
 #include <bit>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "console/prompted_input.h"
+#include "input/prompted_input.h"
 
 #include <optional>
 
-#include "console/line_editor.h"
-#include "console/numeric_scan.h"
-#include "lifecycle/run_time_error.h"
+#include "input/line_editor.h"
+#include "numeric/numeric_scan.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {
@@ -12,12 +12,11 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr char kQuote = '"';
 
-// The outcome of taking a value out of a line: the value, or a refusal with an optional message
-// (a run-time error number, 0 for none).
+// The outcome of taking a value out of a line: the value, or a refusal with an optional message.
 template <typename Value>
 struct Taken {
   std::optional<Value> value;
-  RunTimeError message = 0;
+  std::optional<RunTimeError> message;
 };
 
 // Ends the edited line. With standard output redirected, the whole line and its line end go
@@ -34,10 +33,10 @@ void endLine(Console& console, std::string_view line) {
 }
 
 // An empty row (the line has been ended already), the message if any, "Redo from start".
-void showRefusal(Console& console, RunTimeError message) {
-  if (message != 0) {
+void showRefusal(Console& console, std::optional<RunTimeError> message) {
+  if (message) {
     console.newLine();
-    console.writeText(messageText(message));
+    console.writeText(messageText(*message));
   }
   console.newLine();
   console.writeText(messageText(message::RedoFromStart));
@@ -49,31 +48,31 @@ void showRefusal(Console& console, RunTimeError message) {
 // would start a second value.
 Taken<std::string> textValue(std::string_view line) {
   const std::size_t first = line.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {std::string(), 0};
+  if (first == std::string_view::npos) return {std::string(), std::nullopt};
   if (line[first] == kQuote) {
     const std::size_t close = line.find(kQuote, first + 1);
-    if (close == std::string_view::npos) return {std::string(line.substr(first + 1)), 0};
+    if (close == std::string_view::npos) return {std::string(line.substr(first + 1)), std::nullopt};
     if (line.find_first_not_of(kBlank, close + 1) != std::string_view::npos) return {};
-    return {std::string(line.substr(first + 1, close - first - 1)), 0};
+    return {std::string(line.substr(first + 1, close - first - 1)), std::nullopt};
   }
   const std::string_view value = line.substr(first, line.find_last_not_of(kBlank) + 1 - first);
   if (value.find(',') != std::string_view::npos) return {};
-  return {std::string(value), 0};
+  return {std::string(value), std::nullopt};
 }
 
 // The conversion runs with the error trap armed, so a fault of its arithmetic refuses the line
 // like a failed conversion instead of ending the program.
 Taken<float> numberValue(std::string_view line) {
   NumericScanResult result;
-  const RunTimeError trapped = ErrorTrap::run([&] { result = scanNumericField(line, 0); });
-  if (trapped != 0) return {std::nullopt, trapped};
+  if (auto trapped = ErrorTrap::run([&] { result = scanNumericField(line, 0); }))
+    return {std::nullopt, trapped};
   switch (result.outcome) {
     case ScanOutcome::Overflow: return {std::nullopt, error::Overflow};
     case ScanOutcome::TypeMismatch: return {std::nullopt, error::TypeMismatch};
     case ScanOutcome::Accepted: break;
   }
   if (result.terminator != kEndOfText) return {};
-  return {result.value, 0};
+  return {result.value, std::nullopt};
 }
 
 template <typename Value, typename Take>

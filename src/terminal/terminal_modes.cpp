@@ -1,4 +1,4 @@
-#include "console/terminal_modes.h"
+#include "terminal/terminal_modes.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <iterator>
 
-#include "console/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 namespace tarvelo::terminal_modes {
 namespace {

@@ -1,10 +1,10 @@
-#include "console/line_editor.h"
+#include "input/line_editor.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "lifecycle/program.h"
-#include "lifecycle/run_time_error.h"
+#include "errors/program_end.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {

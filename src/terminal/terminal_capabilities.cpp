@@ -1,4 +1,4 @@
-#include "console/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,9 +1,9 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "console/cp437.h"
+#include "screen/cp437.h"
 
 namespace tarvelo {
 namespace {

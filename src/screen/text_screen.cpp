@@ -1,9 +1,9 @@
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "lifecycle/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 

@@ -1,10 +1,10 @@
-#include "console/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "console/cp437.h"
+#include "screen/cp437.h"
 
 namespace tarvelo {
 namespace {

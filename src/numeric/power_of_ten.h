@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "console/extended_real.h"
+#include "numeric/extended_real.h"
 
 namespace tarvelo {
 

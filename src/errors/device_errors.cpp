@@ -1,4 +1,4 @@
-#include "lifecycle/device_errors.h"
+#include "errors/device_errors.h"
 
 #include <cerrno>
 

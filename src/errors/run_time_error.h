@@ -2,10 +2,11 @@
 //
 // A failure is a number, never a message: raiseRunTimeError abandons the operation in progress by
 // throwing. While an ErrorTrap is armed the number goes to the trap's holder; otherwise it unwinds
-// to startProgram, which writes the fatal report and ends the program.
+// to the lifecycle, which writes the fatal report and ends the program.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tarvelo {
@@ -47,41 +48,27 @@ inline constexpr RunTimeError LowLevelHeading = 0x9AFF;
 // the number; anything without an entry reads "Unprintable error".
 std::string_view messageText(RunTimeError number);
 
-// Thrown by raiseRunTimeError when no trap is armed; caught only by the lifecycle.
-struct FatalRunTimeError {
-  RunTimeError number;
-};
-
-// Thrown by raiseRunTimeError while a trap is armed; caught only by ErrorTrap::run.
-struct TrappedRunTimeError {
+// The one exception a run-time error travels as: caught by the ErrorTrap while it is armed,
+// otherwise by the lifecycle, which writes the fatal report.
+struct RaisedRunTimeError {
   RunTimeError number;
 };
 
 [[noreturn]] void raiseRunTimeError(RunTimeError number);
 
-// The one trap slot. run() arms it around an operation and reports the number of a run-time error
-// raised inside (0 when none was); the slot is empty again when run() returns either way.
+// The one trap slot: run() arms it around an operation and gives back the number of a run-time
+// error raised inside, or nothing when the operation completed.
 class ErrorTrap {
  public:
   template <typename Operation>
-  static RunTimeError run(Operation&& operation) {
-    armed_ = true;
+  static std::optional<RunTimeError> run(Operation&& operation) {
     try {
       operation();
-    } catch (const TrappedRunTimeError& raised) {
-      armed_ = false;
+    } catch (const RaisedRunTimeError& raised) {
       return raised.number;
-    } catch (...) {
-      armed_ = false;
-      throw;
     }
-    armed_ = false;
-    return 0;
+    return std::nullopt;
   }
-  static bool armed() { return armed_; }
-
- private:
-  static inline bool armed_ = false;
 };
 
 }  // namespace tarvelo

@@ -1,7 +1,7 @@
 // Failures of a standard stream, mapped from errno onto the numbered device errors.
 #pragma once
 
-#include "lifecycle/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace tarvelo {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 namespace tarvelo {
 

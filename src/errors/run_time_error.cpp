@@ -1,4 +1,4 @@
-#include "lifecycle/run_time_error.h"
+#include "errors/run_time_error.h"
 
 #include <algorithm>
 #include <array>
@@ -57,9 +57,6 @@ std::string_view messageText(RunTimeError number) {
   return findEntry(0x10FF)->text;
 }
 
-void raiseRunTimeError(RunTimeError number) {
-  if (ErrorTrap::armed()) throw TrappedRunTimeError{number};
-  throw FatalRunTimeError{number};
-}
+void raiseRunTimeError(RunTimeError number) { throw RaisedRunTimeError{number}; }
 
 }  // namespace tarvelo

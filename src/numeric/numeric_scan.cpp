@@ -1,12 +1,12 @@
-#include "console/numeric_scan.h"
+#include "numeric/numeric_scan.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 
-#include "console/extended_real.h"
-#include "console/power_of_ten.h"
+#include "numeric/extended_real.h"
+#include "numeric/power_of_ten.h"
 
 namespace tarvelo {
 namespace {

@@ -1,11 +1,11 @@
-#include "console/redirected_streams.h"
+#include "terminal/redirected_streams.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "lifecycle/device_errors.h"
+#include "errors/device_errors.h"
 
 namespace tarvelo {
 namespace {

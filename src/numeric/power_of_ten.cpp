@@ -1,4 +1,4 @@
-#include "console/power_of_ten.h"
+#include "numeric/power_of_ten.h"
 
 #include <array>
 #include <cassert>

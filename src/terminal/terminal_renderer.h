@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "console/display.h"
-#include "console/text_screen.h"
+#include "screen/text_screen.h"
 
 namespace tarvelo {
 

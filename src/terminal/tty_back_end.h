@@ -1,0 +1,45 @@
+// The program on a Linux terminal: the one owner of the process's standard streams and of the
+// tty. It decides once which streams are the console, opens the terminal for the screen and the
+// keyboard, and reads and writes the redirected streams.
+#pragma once
+
+#include <memory>
+
+#include "console/back_end.h"
+#include "terminal/redirected_streams.h"
+#include "terminal/terminal.h"
+
+namespace tarvelo {
+
+class TtyBackEnd final : public ConsoleBackEnd {
+ public:
+  TtyBackEnd();
+  ~TtyBackEnd() override;
+  TtyBackEnd(const TtyBackEnd&) = delete;
+  TtyBackEnd& operator=(const TtyBackEnd&) = delete;
+
+  ConsoleStreams streams() const override { return streams_; }
+  int screenColumns() const override;
+  Display* display() override;
+  KeySource& keyboard() override;
+  OutputStream* standardOutput() override;
+  void enterProgramMode() override;
+  void pause(std::chrono::milliseconds duration) override;
+  void restore() override;
+
+  // The terminal, when one was opened.
+  Terminal* terminal() { return terminal_.get(); }
+
+ private:
+  ConsoleStreams streams_;
+  std::unique_ptr<Terminal> terminal_;
+  DescriptorOutput standardOutput_;
+  RedirectedInput redirectedInput_;
+};
+
+// Before anything else of the process: a closed pipe becomes a device error to report rather
+// than a silent death, and closed standard streams are held so the terminal cannot take their
+// numbers.
+void prepareStandardStreams();
+
+}  // namespace tarvelo
