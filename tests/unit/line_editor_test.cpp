@@ -13,7 +13,6 @@
 namespace tarvelo {
 namespace {
 
-using testing::rowText;
 using testing::rowTrimmed;
 using testing::screenShows;
 using testing::TestConsole;
@@ -256,7 +255,7 @@ struct ScreenEdit {
 TEST(LineEditorScreen, LineEndingInTheLastColumnPutsTheCursorOnTheNextRow) {
   ScreenEdit edit(3, 71);
   edit.run("0123456789");
-  EXPECT_EQ(rowText(edit.t.screen, 3, 71), "0123456789");
+  EXPECT_TRUE(screenShows(edit.t.screen, " 3,71|0123456789"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
   EXPECT_EQ(edit.t.screen.scrollCount(), 0u);
   edit.run("<Left>");
@@ -274,9 +273,11 @@ TEST(LineEditorScreen, OnTheBottomRowTheViewportScrollsFirst) {
   edit.t.console.locate(24, 71);
   edit.run("0123456789");
   EXPECT_EQ(edit.t.screen.scrollCount(), 1u);
-  EXPECT_EQ(rowText(edit.t.screen, 23, 71), "0123456789");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 24), "");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 25), "last row");
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+23,71|0123456789
+24|
+25|last row
+)"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{24, 1}));
 }
 
@@ -284,8 +285,10 @@ TEST(LineEditorScreen, PromptEndingInTheLastColumnStartsTheLineOnTheNextRow) {
   ScreenEdit edit(1, 78, "ab?");
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 1}));
   edit.run("xy<Home>");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 1), std::string(77, ' ') + "ab?");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 2), "xy");
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+ 1|                                                                             ab?|
+ 2|xy
+)"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 1}));
 }
 
@@ -294,8 +297,10 @@ TEST(LineEditorScreen, EscOnATwoRowLineBlanksBothRowsAndReturnsToTheFirstCell) {
   edit.run(std::string(30, 'x'));
   ASSERT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 10}));
   edit.run("<Esc>");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 5), std::string(59, '>'));
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "");
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+ 5|>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+ 6|
+)"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
   EXPECT_EQ(edit.editor.line(), "");
 }
@@ -306,17 +311,21 @@ TEST(LineEditorScreen, EditsAcrossTheRowBoundary) {
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 3}));
   edit.run("<BS><BS>");
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 1}));
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "");
+  EXPECT_TRUE(screenShows(edit.t.screen, " 6|"));
   edit.run("<Left>");  // back from column 1 is the last column of the row above
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 80}));
   edit.run("<Ins>12");
   EXPECT_EQ(edit.editor.line(), "abcdefghijklmnopqrst12u");
-  EXPECT_EQ(rowText(edit.t.screen, 5, 60), "abcdefghijklmnopqrst1");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "2u");
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+ 5,60|abcdefghijklmnopqrst1
+ 6|2u
+)"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 2}));
   edit.run("<Home><Del>");
-  EXPECT_EQ(rowText(edit.t.screen, 5, 60), "bcdefghijklmnopqrst12");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "u");
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+ 5,60|bcdefghijklmnopqrst12
+ 6|u
+)"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
   edit.run("<End><CtrlLeft>");
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
@@ -326,14 +335,15 @@ TEST(LineEditorScreen, LongLineScrollsAsAWholeAndHomeFindsItsFirstCell) {
   ScreenEdit edit(24, 1, "? ");
   edit.run(std::string(200, 'z'));  // 202 cells: rows 22 to 24 after two scrolls
   EXPECT_EQ(edit.t.screen.scrollCount(), 2u);
-  EXPECT_EQ(rowText(edit.t.screen, 22, 1, 3), "? z");
+  EXPECT_TRUE(screenShows(edit.t.screen, "22,1|? z"));
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{24, 43}));
   edit.run("<Home>");
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{22, 3}));
   edit.run("<Esc>");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 22), "?");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 23), "");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 24), "");
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+22|?
+23-24|
+)"));
 }
 
 TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
@@ -343,7 +353,7 @@ TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
   EXPECT_TRUE(screenShows(edit.t.screen, R"(
  2|☺⌂╚
  2:yyy
-)", {{'y', {14, 1}}}));
+)", {{'y', testing::cga(CgaColor::Yellow, CgaColor::Blue)}}));
 }
 
 TEST(LineEditorScreen, TypingAtTheEndChangesExactlyOneCell) {
@@ -362,12 +372,12 @@ TEST(LineEditorScreen, CtrlTSwitchesTheKeyLineAndLeavesTheLineAlone) {
   ScreenEdit edit(3, 1);
   edit.run("ab<Left><^T>");
   EXPECT_TRUE(edit.t.screen.functionKeyLine());
-  EXPECT_EQ(rowText(edit.t.screen, 25, 1, 10), "1       2 ");
+  EXPECT_TRUE(screenShows(edit.t.screen, "25,1|1       2 "));
   EXPECT_EQ(edit.editor.line(), "ab");
   EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{3, 2}));
   edit.run("<^T>");
   EXPECT_FALSE(edit.t.screen.functionKeyLine());
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 25), "");
+  EXPECT_TRUE(screenShows(edit.t.screen, "25|"));
 }
 
 TEST(LineEditorScreen, CursorIsShownBeforeEveryWaitInTheShapeOfTheMode) {
