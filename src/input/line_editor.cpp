@@ -289,8 +289,9 @@ void LineEditor::wordRight() {
 
 // Tab stops count from the start of the line, not from the screen column.
 void LineEditor::insertTab() {
-  static constexpr std::array<std::uint8_t, 8> kBlanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  putGroup(kBlanks.data(), 8 - cursor_ % 8);
+  constexpr std::size_t kTabStop = 8;
+  static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  putGroup(kBlanks.data(), kTabStop - cursor_ % kTabStop);
 }
 
 // The screen cursor ends just after the line, past the right edge when the line ends in the last
