@@ -15,13 +15,11 @@ class DescriptorOutput final : public OutputStream {
   explicit DescriptorOutput(int fd) : fd_(fd) {}
   void write(std::string_view bytes) override;
   void flush() override;
-  // After a failure nothing more is attempted: the fatal report must not fail twice.
-  bool failed() const { return failed_; }
 
  private:
   int fd_;
   std::string buffer_;
-  bool failed_ = false;
+  bool failed_ = false;  // then nothing more is attempted: the fatal report must not fail twice
 };
 
 // Bytes of a redirected standard input as keys. 13 ends a line; so does 10 unless it directly
