@@ -27,8 +27,7 @@ ModelCells ModelCells::readDump(const std::string& path) {
   if (!in) throw std::runtime_error("no dump at " + path);
   ModelCells model;
   std::string word;
-  in >> word >> model.width >> model.rows >> word >> model.cursorRow >> model.cursorColumn >>
-      word >> model.bytesWritten;
+  in >> word >> model.width >> model.rows >> word >> model.cursorRow >> model.cursorColumn;
   for (int i = 0; i < model.width * model.rows; ++i) {
     std::string hex;
     if (!(in >> hex) || hex.size() != 4) throw std::runtime_error("short dump at " + path);

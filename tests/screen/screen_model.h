@@ -18,7 +18,6 @@ struct ModelCells {
   int rows = 25;
   int cursorRow = 1;
   int cursorColumn = 1;
-  std::uint64_t bytesWritten = 0;  // dumps only
   std::vector<Cell> cells;
 
   const Cell& cell(int row, int column) const {

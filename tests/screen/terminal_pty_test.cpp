@@ -82,7 +82,7 @@ TEST_P(DriverOnTerminal, EveryCheckpointShowsTheModel) {
       ASSERT_TRUE(session->waitUntil([&] { return exists(run.checkpoint(n)); }))
           << "seed " << seed << ": no checkpoint " << n << session->transcript();
       const ModelCells model = ModelCells::readDump(run.checkpoint(n));
-      ASSERT_TRUE(session->waitForBytes(model.bytesWritten));
+      ASSERT_TRUE(session->catchUp());
       EXPECT_EQ(differencesFromModel(session->screen(), model), "")
           << "seed " << seed << ", checkpoint " << n << session->transcript();
       session->type("k");
