@@ -3,13 +3,14 @@
 // the ones a terminal sends for its keys.
 //
 // When they are written:
-//   - the first frame, and a frame after the process was continued: program mode (autowrap off,
-//     cursor hidden);
+//   - the first frame, and a frame after the process was continued or resized: program mode
+//     (autowrap off, cursor hidden);
 //   - every frame: the cursor moves, SGR colours, erasing, text and the bell (terminal_renderer);
 //     the cursor is hidden while a long frame is written and shown with its shape while a
 //     prompt waits for a key;
 //   - a scroll of the viewport: the scrolling region, line feeds at its bottom, the region reset;
-//   - every way out, signals included: the restore bytes.
+//   - every way out, signals included: the restore bytes; after the normal end, the break and a
+//     fatal report, then the move to column 1 of a fresh row below the last frame.
 #pragma once
 
 #include <array>
@@ -29,7 +30,7 @@ inline constexpr char kBackspace = '\b';       // BS: one column left
 inline constexpr char kCarriageReturn = '\r';  // CR: to column 1
 inline constexpr char kLineFeed = '\n';        // LF: a row down; at the region's bottom, scrolls
 
-// Modes.
+// Modes, one to a sequence (not every terminal takes more than one parameter there).
 inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // DECAWM off: last column never wraps
 inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";   // DECAWM on, as terminals start
 inline constexpr std::string_view kCursorHidden = "\x1b[?25l";  // DECTCEM off: no cursor shown

@@ -89,7 +89,9 @@ Terminal::~Terminal() {
 
 void Terminal::enterProgramMode() { modes_.enter(escape::kRestore); }
 
-void Terminal::restore() { modes_.leave(); }
+void Terminal::restore() {
+  modes_.leave(canDraw() && !writeFailed_ ? renderer_.leave(size_) : std::string());
+}
 
 // What the signals asked for, answered here rather than in their handlers: a stop gives the
 // shell its terminal and stops; a continue takes raw mode again; after either, and after a

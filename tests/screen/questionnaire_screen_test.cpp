@@ -194,15 +194,20 @@ TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
   session_.type("\r");
   ASSERT_TRUE(session_.waitForExit()) << session_.transcript();
   EXPECT_EQ(session_.exitStatus(), 0);
-  // One row higher, a blank brown row 24 and a blue row 25, left visible.
-  EXPECT_TRUE(rowReads(screen(), 6, 22, "Thank you for taking this test."));
-  EXPECT_TRUE(rowReads(screen(), 14, 23, "Or call 1-800-273-8255."));
-  EXPECT_TRUE(rowReads(screen(), 23, 1, "Press <ENTER> to EXIT."));
-  EXPECT_TRUE(rowReads(screen(), 24, 1, ""));
-  EXPECT_TRUE(rowColoured(screen(), 24, 1, 80, {kLightGrey, kBrown}));
+  // The line end scrolled the screen one row and left a blank brown row; then the end moved the
+  // whole frame up one more row to make a fresh row at the bottom for the shell.
+  EXPECT_TRUE(rowReads(screen(), 5, 22, "Thank you for taking this test."));
+  EXPECT_TRUE(rowReads(screen(), 13, 23, "Or call 1-800-273-8255."));
+  EXPECT_TRUE(rowReads(screen(), 22, 1, "Press <ENTER> to EXIT."));
+  EXPECT_TRUE(rowReads(screen(), 23, 1, ""));
+  EXPECT_TRUE(rowColoured(screen(), 23, 1, 80, {kLightGrey, kBrown}));
   if (fullScreen()) {
-    EXPECT_TRUE(rowColoured(screen(), 25, 1, 80, {kLightGrey, kBlue}));
+    EXPECT_TRUE(rowColoured(screen(), 24, 1, 80, {kLightGrey, kBlue}));
   }
+  const int shellRow = screen().rows();
+  EXPECT_TRUE(rowColoured(screen(), shellRow, 1, 80, {kDefaultColour, kDefaultColour}));
+  EXPECT_EQ(screen().cursor().row, shellRow);
+  EXPECT_EQ(screen().cursor().column, 1);
   EXPECT_EQ(termiosDifferences(session_.modesAtStart(), session_.modesNow()), "");
   EXPECT_TRUE(screen().cursor().visible);
 }
