@@ -53,6 +53,12 @@ int screenBesideRedirectedOutput(bool& owned) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? STDIN_FILENO : -1;
 }
 
+// Written on every way out; the terminal's own cursor colour back where it was changed.
+std::string restoreBytes(const RenderOptions& options) {
+  std::string bytes(escape::kRestore);
+  if (options.cursorColour) bytes += escape::kDefaultCursorColour;
+  return bytes;
+}
 
 }  // namespace
 
@@ -68,7 +74,8 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   if (drawFd < 0 && keyFd < 0) return nullptr;
   const RenderOptions options{.utf8 = localeUsesUtf8(characterLocaleName()),
                               .trueColor = terminalHasTrueColor(),
-                              .eraseInBackground = terminalErasesInBackground()};
+                              .eraseInBackground = terminalErasesInBackground(),
+                              .cursorColour = terminalTakesCursorColour()};
   return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options);
 }
 
@@ -87,7 +94,7 @@ Terminal::~Terminal() {
   if (ownsDrawFd_) ::close(drawFd_);
 }
 
-void Terminal::enterProgramMode() { modes_.enter(escape::kRestore); }
+void Terminal::enterProgramMode() { modes_.enter(restoreBytes(renderer_.options())); }
 
 void Terminal::restore() {
   modes_.leave(canDraw() && !writeFailed_ ? renderer_.leave(size_) : std::string());

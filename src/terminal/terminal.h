@@ -34,8 +34,8 @@ class Terminal final : public Display, public KeySource {
   int modelWidth() const { return size_.columns == 40 ? 40 : 80; }
   // Raw mode and the signal handlers that restore the terminal; break keys arrive as keys.
   void enterProgramMode();
-  // Hands the terminal back: below the last frame, in its own colours, cursor shape and modes.
-  // Safe to call more than once.
+  // Hands the terminal back: below the last frame, in its own colours, cursor shape, cursor
+  // colour and modes. Safe to call more than once.
   void restore();
   // True when this terminal can draw (false when only the keyboard was reached).
   bool canDraw() const { return drawFd_ >= 0; }

@@ -101,6 +101,7 @@ void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size
   rows_ = screen.rows();
   shown_.assign(static_cast<std::size_t>(width_ * rows_), ShownCell{});
   out_ += escape::kProgramMode;
+  if (options_.cursorColour) out_ += escape::kLightGreyCursor;
   cursorShown_ = false;
   pen_.reset();
   if (const auto blank = clearingAttribute(screen)) {

@@ -32,6 +32,7 @@ struct RenderOptions {
   bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII with stand-ins
   bool trueColor = false;  // the exact CGA colours through 24-bit SGR
   bool eraseInBackground = true;  // erased cells take the current background colour (bce)
+  bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)
 };
 
 class TerminalRenderer {

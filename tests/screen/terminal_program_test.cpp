@@ -102,6 +102,17 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   expectModesAsFound(session, "break key");
 }
 
+// The text cursor was set to the screen's light grey with the first frame, before any text, and
+// given back to the terminal's own colour after the last setting.
+void expectCursorColourGivenBack(const std::string& output, const std::string& label) {
+  const std::size_t set = output.find("\x1b]12;#AAAAAA\x1b\\");
+  ASSERT_NE(set, std::string::npos) << label;
+  EXPECT_LT(set, output.find("DEPRESSION TEST")) << label;
+  const std::size_t givenBack = output.rfind("\x1b]112\x1b\\");
+  ASSERT_NE(givenBack, std::string::npos) << label;
+  EXPECT_GT(givenBack, output.rfind("\x1b]12;")) << label;
+}
+
 enum class Ending { Normal, Break, FatalReport };
 
 // From the title screen to the process's exit, by one of the ways out.
@@ -166,8 +177,19 @@ TEST(TerminalUnderTheProgram, EveryEndLeavesAFreshRowBelowTheFrame) {
       }
       EXPECT_EQ(screen.rowText(freshRow), "$") << label;
       expectModesAsFound(session, label);
+      expectCursorColourGivenBack(session.output(), label);
     }
   }
+}
+
+// The Linux console does not parse the cursor colour sequences: it is not sent them.
+TEST(TerminalUnderTheProgram, NoCursorColourOnTheLinuxConsole) {
+  PtyOptions options;
+  options.environment = {{"TERM", "linux"}};
+  PtySession session({TARVELO_BINARY}, options);
+  endTheRun(session, Ending::Break);
+  EXPECT_TRUE(session.screen().contains("*Break*")) << session.transcript();
+  EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
 }
 
 }  // namespace
