@@ -9,17 +9,17 @@ constexpr std::size_t kFlushThreshold = 8192;
 }
 
 void DescriptorOutput::write(std::string_view bytes) {
-  if (failed_) return;
+  if (failure_) return;
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushThreshold) flush();
 }
 
 void DescriptorOutput::flush() {
-  if (failed_ || buffer_.empty()) return;
+  if (failure_ || buffer_.empty()) return;
   const int failure = fd_io::writeAll(fd_, buffer_);
   buffer_.clear();
   if (failure == 0) return;
-  failed_ = true;
+  failure_ = failure;
   raiseRunTimeError(deviceErrorFor(failure));
 }
 

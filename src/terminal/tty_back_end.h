@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "console/back_end.h"
 #include "terminal/redirected_streams.h"
@@ -26,6 +27,9 @@ class TtyBackEnd final : public ConsoleBackEnd {
   void enterProgramMode() override;
   void pause(std::chrono::milliseconds duration) override;
   void restore() override;
+
+  // The errno of the redirected standard output's failed write, if one failed.
+  std::optional<int> standardOutputFailure() const { return standardOutput_.failure(); }
 
  private:
   ConsoleStreams streams_;
