@@ -98,13 +98,13 @@ std::size_t PtySession::pump(std::chrono::milliseconds wait) {
 
 void PtySession::reap(bool block) { program_->wait(block ? 0 : WNOHANG); }
 
-void PtySession::drainAfterExit() {
-  static constexpr std::string_view kMarker = "\x1b_tarvelo-harness-end\x1b\\";
+bool PtySession::catchUp(std::chrono::milliseconds deadline) {
+  static constexpr std::string_view kMarker = "\x1b_tarvelo-harness-caught-up\x1b\\";
   const ssize_t written = write(slave_, kMarker.data(), kMarker.size());
-  if (written != static_cast<ssize_t>(kMarker.size())) return;
+  if (written != static_cast<ssize_t>(kMarker.size())) return false;
   std::string tail;
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
+  const auto end = Clock::now() + deadline;
+  while (Clock::now() < end) {
     pollfd ready{master_, POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) continue;
     char buffer[65536];
@@ -112,12 +112,15 @@ void PtySession::drainAfterExit() {
     if (got <= 0) break;
     tail.append(buffer, static_cast<std::size_t>(got));
     if (const auto at = tail.find(kMarker); at != std::string::npos) {
-      tail.resize(at);
-      break;
+      tail.erase(at, kMarker.size());
+      output_ += tail;
+      emulator_.feed(tail);
+      return true;
     }
   }
   output_ += tail;
   emulator_.feed(tail);
+  return false;
 }
 
 bool PtySession::waitUntil(const std::function<bool()>& condition,
@@ -129,7 +132,7 @@ bool PtySession::waitUntil(const std::function<bool()>& condition,
     if (pump(std::chrono::milliseconds(10)) == 0) {
       reap(false);
       if (program_->ended()) {
-        drainAfterExit();
+        catchUp();
         return condition();
       }
     }
@@ -162,10 +165,6 @@ bool PtySession::waitForCursorShown(std::chrono::milliseconds deadline) {
   return shown;
 }
 
-bool PtySession::waitForBytes(std::uint64_t total, std::chrono::milliseconds deadline) {
-  return waitUntil([&] { return output_.size() >= total; }, deadline);
-}
-
 bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
   auto lastOutput = Clock::now();
@@ -185,7 +184,7 @@ bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
     if (pump(std::chrono::milliseconds(10)) == 0) reap(false);
   }
   if (!program_->ended()) return false;
-  drainAfterExit();
+  catchUp();
   return true;
 }
 

@@ -94,8 +94,9 @@ class PtySession {
   // frame that leaves a shown cursor alone, new output has come and stopped with the cursor
   // shown: the program has drawn its frame and waits for a key.
   bool waitForCursorShown(std::chrono::milliseconds deadline = kDeadline);
-  // Until `total` bytes have come from the program.
-  bool waitForBytes(std::uint64_t total, std::chrono::milliseconds deadline = kDeadline);
+  // Reads everything the program has written so far: a marker written to the terminal now
+  // comes out after it. False when the marker did not come back in time.
+  bool catchUp(std::chrono::milliseconds deadline = kDeadline);
   // Until no output has come for `quiet`.
   bool waitQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(150),
                  std::chrono::milliseconds deadline = kDeadline);
@@ -127,9 +128,6 @@ class PtySession {
   // Reads what has come within `wait`; returns the number of bytes.
   std::size_t pump(std::chrono::milliseconds wait);
   void reap(bool block);
-  // Reads the rest of the output: a marker written to the terminal after the program ended
-  // arrives after everything the program wrote.
-  void drainAfterExit();
 
   Emulator emulator_;
   int master_ = -1;
