@@ -54,11 +54,12 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
   testing::Launch launch;
   launch.command = std::move(argv);
   launch.terminal = slave_;
-  launch.stdinSetup = options.stdinPath ? testing::StreamSetup::File : testing::StreamSetup::Terminal;
+  using testing::StreamSetup;
+  launch.stdinSetup = options.stdinPath ? StreamSetup::File : StreamSetup::Terminal;
   launch.stdinPath = options.stdinPath.value_or("");
-  launch.stdoutSetup = options.stdoutPath ? testing::StreamSetup::File : testing::StreamSetup::Terminal;
+  launch.stdoutSetup = options.stdoutPath ? StreamSetup::File : StreamSetup::Terminal;
   launch.stdoutPath = options.stdoutPath.value_or("");
-  launch.stderrSetup = testing::StreamSetup::Terminal;
+  launch.stderrSetup = StreamSetup::Terminal;
   launch.inheritOnly.emplace();
   launch.environment = environmentFor(options);
   program_ = std::make_unique<testing::StartedProgram>(launch);

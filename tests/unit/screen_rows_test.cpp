@@ -54,7 +54,8 @@ TEST(ScreenRows, WhatAStatedLineClaims) {
 
 TEST(ScreenRows, AMistakeInTheStatedRowsFailsAndSaysWhere) {
   const TextScreen screen = sampleScreen();
-  for (const char* rows : {"", "\n  \n", "3 ab", "x|ab", " 3:yq", " 3:*", " 3:y*y", "26|", " 3,0|a", " 3,5:y",
+  for (const char* rows : {"", "\n  \n", "3 ab", "x|ab", " 3:yq", " 3:*", " 3:y*y", "26|", " 3,0|a",
+                           " 3,5:y",
                            " 3|" "                                                              "
                            "                   too long"}) {
     const std::string message = screenMismatch(captureOf(screen), rows, kLegend);
@@ -68,7 +69,8 @@ TEST(ScreenRows, AFailureShowsTheRowsAsTheyAreInTheSameForm) {
   screen.setColor(4, 1);
   screen.locate(3, 7);
   screen.writeText("c");
-  const std::string message = screenMismatch(captureOf(screen), " 3|    ab\n 3:    yyy\n 4,80|x", kLegend);
+  const std::string message =
+      screenMismatch(captureOf(screen), " 3|    ab\n 3:    yyy\n 4,80|x", kLegend);
   EXPECT_NE(message.find("Expected:\n 3|    ab\n 3:    yyy\nActual:\n 3|    abc\n 3:....yy?.*\n"),
             std::string::npos)
       << message;

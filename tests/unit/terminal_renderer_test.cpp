@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "support/terminal_output.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace tarvelo {
@@ -212,6 +217,45 @@ TEST(TerminalRenderer, FirstFrameAndResizeDrawEverything) {
   EXPECT_EQ(renderer.redraw(kFull), first);
 }
 
+// What is wrong, as a terminal reads the frame, for a terminal that is (or is not) told UTF-8:
+// the renderer's own controls are control sequences, OSC strings and CR LF row moves; everything
+// else must be glyphs -- printable ASCII, or UTF-8 of characters that are no C1 control.
+std::string controlsOutsideTheRenderersOwn(std::string_view bytes, bool utf8) {
+  using testing::TerminalToken;
+  const std::vector<TerminalToken> tokens = testing::readTerminalOutput(bytes);
+  std::string problems;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const TerminalToken& token = tokens[i];
+    const std::string shown = ::testing::PrintToString(std::string(token.bytes));
+    switch (token.kind) {
+      case TerminalToken::Kind::ControlSequence:
+        break;
+      case TerminalToken::Kind::ControlString:
+        if (!token.bytes.starts_with("\x1b]")) problems += "a control string " + shown + "\n";
+        break;
+      case TerminalToken::Kind::Control:
+        if (token.bytes == "\r" && i + 1 < tokens.size() && tokens[i + 1].bytes == "\n") {
+          ++i;  // the move to the next row
+        } else {
+          problems += "a control " + shown + "\n";
+        }
+        break;
+      case TerminalToken::Kind::Text:
+        if (!utf8 && std::any_of(token.bytes.begin(), token.bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+          problems += "non-ASCII text without UTF-8 " + shown + "\n";
+        if (utf8 && !testing::utf8WithoutC1Controls(token.bytes))
+          problems += "text that is no UTF-8 of glyphs " + shown + "\n";
+        break;
+      case TerminalToken::Kind::EscapeSequence:
+      case TerminalToken::Kind::Malformed:
+        problems += "an escape that is no control sequence " + shown + "\n";
+        break;
+    }
+  }
+  return problems;
+}
+
 TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
   TextScreen screen;
   for (int code = 0; code < 256; ++code) screen.putChar(static_cast<std::uint8_t>(code));
@@ -219,26 +263,35 @@ TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
     TerminalRenderer renderer(RenderOptions{utf8, false});
     TextScreen blank;
     renderer.render(blank, kHidden, kFull);
-    std::string bytes = renderer.render(screen, kHidden, kFull);
-    // Take out the escape sequences the renderer itself writes; what stays is glyphs.
-    std::string glyphs;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\x1b') {
-        i = bytes.find_first_of("mHABCDGJKX", i);
-        continue;
-      }
-      if (bytes.compare(i, 2, "\r\n") == 0) {  // the move to the next row
-        ++i;
-        continue;
-      }
-      glyphs += bytes[i];
-    }
-    for (char c : glyphs) {
-      const auto byte = static_cast<unsigned char>(c);
-      EXPECT_FALSE(byte < 32 || byte == 127) << "control byte " << int{byte} << " utf8 " << utf8;
-      EXPECT_TRUE(utf8 || byte < 128) << "non-ASCII byte " << int{byte} << " without UTF-8";
-    }
+    const std::string bytes = renderer.render(screen, kHidden, kFull);
+    EXPECT_EQ(controlsOutsideTheRenderersOwn(bytes, utf8), "") << "utf8 " << utf8;
   }
+}
+
+// The check itself: a frame with a raw ESC, or any control among its glyphs, does not pass.
+TEST(TerminalRenderer, TheControlCheckCatchesRawControls) {
+  const struct {
+    std::string bytes;
+    bool utf8;
+  } faulty[] = {
+      {"\x1b[0mab\x1b\xe2\x88\x9f", true},  // ESC for code 27, then the glyph of 28
+      {"\x1b[0mab\x1b?", false},            // the same, with ASCII stand-ins
+      {"\x1b[0mab\x1b", true},              // a last ESC with nothing after it
+      {"ab\x1b[12", true},                  // a sequence cut short
+      {"a\ab", true},                        // BEL, BS, a lone LF, DEL, C1 CSI
+      {"a\bb", true},
+      {"a\nb", true},
+      {"a\x7f", true},
+      {"a\xc2\x9b", true},
+      {"a\x9b", true},
+      {"a\xe2\x86\x90", false},
+      {"\x1b_apc\x1b\\", true},
+  };
+  for (const auto& c : faulty)
+    EXPECT_NE(controlsOutsideTheRenderersOwn(c.bytes, c.utf8), "")
+        << ::testing::PrintToString(c.bytes);
+  const std::string wellFormed = "\x1b[0;37;44mA\r\n\xe2\x86\x90\x1b]112\x1b\\";
+  EXPECT_EQ(controlsOutsideTheRenderersOwn(wellFormed, true), "");
 }
 
 TEST(TerminalRenderer, AsciiStandsInForGlyphsOutsideAscii) {

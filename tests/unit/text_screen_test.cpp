@@ -13,6 +13,13 @@ namespace {
 using testing::cga;
 using testing::screenShows;
 
+// The colours the tests below state, one letter each.
+const testing::ColourLegend kLegend = {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)},
+                                       {'y', cga(CgaColor::Yellow, CgaColor::Blue)},
+                                       {'b', cga(CgaColor::LightGrey, CgaColor::Brown)},
+                                       {'r', cga(CgaColor::LightGrey, CgaColor::Red)},
+                                       {'c', cga(CgaColor::Green, CgaColor::Cyan)}};
+
 struct CursorAt {
   int row;
   int column;
@@ -59,7 +66,7 @@ TEST(TextScreenColor, CellsAlreadyWrittenKeepTheirAttribute) {
   screen.writeText("A");
   screen.setColor(14, 1);
   screen.writeText("B");
-  EXPECT_TRUE(screenShows(screen, " 1|AB\n 1:wy", {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)}, {'y', cga(CgaColor::Yellow, CgaColor::Blue)}}));
+  EXPECT_TRUE(screenShows(screen, " 1|AB\n 1:wy", kLegend));
 }
 
 TEST(TextScreenLocate, AcceptsTheScreenAndRefusesTheRest) {
@@ -163,7 +170,7 @@ TEST(TextScreenScroll, LineEndOnBottomRowScrollsWithTheAttributeOfThatMoment) {
 24:b*
 25|Z
 25:w
-)", {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)}, {'b', cga(CgaColor::LightGrey, CgaColor::Brown)}}));
+)", kLegend));
   expectCursor(screen, {24, 1});
   EXPECT_EQ(screen.scrollCount(), 1u);
 }
@@ -197,7 +204,7 @@ TEST(TextScreenKeyLine, LabelsOnRowRAndClearRedrawsThem) {
   EXPECT_TRUE(screenShows(screen, kLabels));
   screen.setColor(7, 4);
   screen.clearScreen();
-  EXPECT_TRUE(screenShows(screen, std::string(kLabels) + "\n25:r\n24|", {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
+  EXPECT_TRUE(screenShows(screen, std::string(kLabels) + "\n25:r\n24|", kLegend));
   screen.toggleFunctionKeyLine();
   EXPECT_TRUE(screenShows(screen, "25|"));
 }
@@ -224,7 +231,7 @@ TEST(TextScreenClear, BlanksEverythingAndHomesTheCursor) {
   screen.writeText("text");
   screen.setColor(2, 3);
   screen.clearScreen();
-  EXPECT_TRUE(screenShows(screen, "1-12|\n1-12:c*", {{'c', cga(CgaColor::Green, CgaColor::Cyan)}}));
+  EXPECT_TRUE(screenShows(screen, "1-12|\n1-12:c*", kLegend));
   expectCursor(screen, {1, 1});
 }
 
