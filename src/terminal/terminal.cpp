@@ -218,7 +218,7 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   }
   const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
   if (drawFd < 0 && keyFd < 0) return nullptr;
-  const RenderOptions options{localeUsesUtf8(characterLocaleName()), terminalHasTrueColor(),
+  const RenderOptions options{localeUsesUtf8(characterLocaleName()), terminalColourPath(),
                               terminalErasesInBackground()};
   return std::make_unique<TtyTerminal>(drawFd, ownsDrawFd, keyFd, options);
 }

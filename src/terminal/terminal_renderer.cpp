@@ -4,67 +4,10 @@
 #include <array>
 
 #include "screen/cp437.h"
+#include "terminal/colour_rendition.h"
 #include "terminal/escape_sequences.h"
 
 namespace tarvelo {
-namespace {
-
-// CGA colour number -> the terminal's ANSI colour number (red and blue swap places, and so do
-// cyan and brown/yellow).
-constexpr std::array<int, 8> kAnsiForCga = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Rgb {
-  int red, green, blue;
-};
-// The standard CGA palette; brown is the one colour with a 0x55 green in a dark shade.
-constexpr std::array<Rgb, 16> kCgaRgb = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
-
-int foregroundOf(TextAttribute a) { return a & 0x0F; }
-int backgroundOf(TextAttribute a) { return (a >> 4) & 0x07; }
-bool blinks(TextAttribute a) { return (a & 0x80) != 0; }
-
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-void appendRgb(std::string& out, int selector, int colour) {
-  const Rgb rgb = kCgaRgb[static_cast<std::size_t>(colour)];
-  appendNumber(out, selector);
-  out += ";2;";
-  appendNumber(out, rgb.red);
-  out += ';';
-  appendNumber(out, rgb.green);
-  out += ';';
-  appendNumber(out, rgb.blue);
-}
-
-void appendForeground(std::string& out, int colour, bool trueColor) {
-  if (trueColor) return appendRgb(out, escape::kSgrRgbForeground, colour);
-  const int ansi = kAnsiForCga[static_cast<std::size_t>(colour & 7)];
-  appendNumber(out, (colour >= 8 ? escape::kSgrBrightForeground : escape::kSgrForeground) + ansi);
-}
-
-void appendBackground(std::string& out, int colour, bool trueColor) {
-  if (trueColor) return appendRgb(out, escape::kSgrRgbBackground, colour);
-  appendNumber(out, escape::kSgrBackground + kAnsiForCga[static_cast<std::size_t>(colour)]);
-}
-
-}  // namespace
 
 std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
                                      TerminalSize size) {
@@ -125,7 +68,8 @@ std::optional<TextAttribute> TerminalRenderer::clearingAttribute(const TextScree
   std::array<int, 256> blanks{};
   for (int row = 1; row <= visibleRows(); ++row)
     for (int column = 1; column <= visibleColumns(); ++column)
-      if (const Cell& cell = screen.cell(row, column); cell.code == ' ' && !blinks(cell.attribute))
+      if (const Cell& cell = screen.cell(row, column);
+          cell.code == ' ' && erasableBlank(cell.attribute, options_.colours))
         ++blanks[cell.attribute];
   const auto most = std::max_element(blanks.begin(), blanks.end());
   if (*most == 0) return {};
@@ -196,7 +140,9 @@ int TerminalRenderer::eraseBlanks(const TextScreen& screen, int row, int column)
   constexpr int kLeastForLineErase = 4;   // CSI K is 3 bytes
   constexpr int kLeastForCountErase = 10; // CSI n X and a move over the run: about 9 bytes
   const Cell& wanted = screen.cell(row, column);
-  if (!options_.eraseInBackground || wanted.code != ' ' || blinks(wanted.attribute)) return 0;
+  if (!options_.eraseInBackground || wanted.code != ' ' ||
+      !erasableBlank(wanted.attribute, options_.colours))
+    return 0;
   const int columns = visibleColumns();
   int last = column;
   int changed = 1;
@@ -271,24 +217,8 @@ bool TerminalRenderer::writeOverGap(int row, int column) {
 
 void TerminalRenderer::setPen(TextAttribute attribute) {
   if (pen_ == attribute) return;
-  std::string parameters;
-  auto add = [&parameters](auto&& append) {
-    if (!parameters.empty()) parameters += ';';
-    append(parameters);
-  };
-  const int fg = foregroundOf(attribute);
-  const int bg = backgroundOf(attribute);
-  const bool known = pen_.has_value();
-  if (!known) parameters = std::to_string(escape::kSgrReset);
-  if (!known || foregroundOf(*pen_) != fg)
-    add([&](std::string& s) { appendForeground(s, fg, options_.trueColor); });
-  if (!known || backgroundOf(*pen_) != bg)
-    add([&](std::string& s) { appendBackground(s, bg, options_.trueColor); });
-  if (known ? blinks(*pen_) != blinks(attribute) : blinks(attribute))
-    add([&](std::string& s) {
-      appendNumber(s, blinks(attribute) ? escape::kSgrBlink : escape::kSgrSteady);
-    });
-  out_ += escape::graphicRendition(parameters);
+  const std::string parameters = penChange(pen_, attribute, options_.colours);
+  if (!parameters.empty()) out_ += escape::graphicRendition(parameters);
   pen_ = attribute;
 }
 
