@@ -11,10 +11,12 @@
 #include <deque>
 #include <string>
 
+#include "terminal/escape_sequences.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/terminal_renderer.h"
+#include "terminal/window_notice.h"
 #include "errors/device_errors.h"
 
 namespace tarvelo {
@@ -54,8 +56,9 @@ class RedrawSignalsHeld {
 
 class TtyTerminal final : public Terminal {
  public:
-  TtyTerminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options)
-      : drawFd_(drawFd),
+  TtyTerminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options, bool guardsWindow)
+      : guardsWindow_(guardsWindow),
+        drawFd_(drawFd),
         ownsDrawFd_(ownsDrawFd),
         keyFd_(keyFd),
         modesFd_(keyFd >= 0 ? keyFd : drawFd),
@@ -81,10 +84,16 @@ class TtyTerminal final : public Terminal {
 
   void present(const TextScreen& screen, CursorView cursor) override {
     if (!canDraw() || writeFailed_) return;
-    if (terminal_modes::takeRedrawRequest()) renderer_.invalidate();
+    const bool redrawAsked = terminal_modes::takeRedrawRequest();
+    if (redrawAsked) renderer_.invalidate();
     size_ = terminalSize(modesFd_).value_or(size_);
     std::string frame = bellPending_ ? "\a" : "";
     bellPending_ = false;
+    if (windowTooSmall()) {
+      renderer_.hold(screen, cursor);
+      return writeAll(frame + noticeIfNew(redrawAsked));
+    }
+    noticeShown_ = false;
     frame += renderer_.render(screen, cursor, size_);
     writeAll(frame);
   }
@@ -92,17 +101,21 @@ class TtyTerminal final : public Terminal {
   void bell() override { bellPending_ = true; }
 
   bool keyWaiting() override {
+    refuseKeysUnderNotice();
     if (!keys_.empty()) return true;
     pollfd ready{keyFd_, POLLIN, 0};
     if (keyFd_ < 0 || ::poll(&ready, 1, 0) <= 0) return false;
     // A hang-up or error counts as waiting: readKey reports it.
     if ((ready.revents & POLLIN) == 0) return true;
     readOnce();
+    refuseKeysUnderNotice();
     return !keys_.empty() || decoder_.hasPartial();
   }
 
   Key readKey() override {
     for (;;) {
+      redrawIfRequested();
+      refuseKeysUnderNotice();
       if (!keys_.empty()) {
         const Key key = keys_.front();
         keys_.pop_front();
@@ -160,7 +173,28 @@ class TtyTerminal final : public Terminal {
   void redrawIfRequested() {
     if (!canDraw() || writeFailed_ || !terminal_modes::takeRedrawRequest()) return;
     size_ = terminalSize(modesFd_).value_or(size_);
+    if (windowTooSmall()) return writeAll(noticeIfNew(true));
+    noticeShown_ = false;
     writeAll(renderer_.redraw(size_));
+  }
+
+  // Only a window that shows the whole frame gets it, and only the screen on standard output.
+  bool windowTooSmall() const { return guardsWindow_ && !windowShowsFrame(size_, modelWidth()); }
+
+  // The notice for this size, unless it already shows; the frame is drawn whole after it.
+  std::string noticeIfNew(bool contentLost) {
+    if (noticeShown_ && noticeSize_ == size_ && !contentLost) return {};
+    noticeShown_ = true;
+    noticeSize_ = size_;
+    renderer_.invalidate();
+    return windowNoticeBytes(leastWindowFor(modelWidth()), size_);
+  }
+
+  // While the notice shows, the keys sound the bell and are dropped, all but the break key.
+  void refuseKeysUnderNotice() {
+    if (!noticeShown_) return;
+    const auto refused = std::erase_if(keys_, [](const Key& key) { return key != kBreakKey; });
+    if (refused > 0) writeAll(std::string(refused, escape::kBell));
   }
 
   void writeAll(std::string_view bytes) {
@@ -183,6 +217,11 @@ class TtyTerminal final : public Terminal {
     }
   }
 
+  static constexpr Key kBreakKey = Key::character(3);  // Ctrl+C, Ctrl+Break
+
+  bool guardsWindow_;
+  bool noticeShown_ = false;
+  TerminalSize noticeSize_{};
   int drawFd_;
   bool ownsDrawFd_;
   int keyFd_;
@@ -220,7 +259,8 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   if (drawFd < 0 && keyFd < 0) return nullptr;
   const RenderOptions options{localeUsesUtf8(characterLocaleName()), terminalColourPath(),
                               terminalErasesInBackground()};
-  return std::make_unique<TtyTerminal>(drawFd, ownsDrawFd, keyFd, options);
+  return std::make_unique<TtyTerminal>(drawFd, ownsDrawFd, keyFd, options,
+                                       streams.stdoutIsConsole);
 }
 
 }  // namespace tarvelo

@@ -35,6 +35,12 @@ std::string TerminalRenderer::redraw(TerminalSize size) {
   return render(screen, lastCursor_, size);
 }
 
+void TerminalRenderer::hold(const TextScreen& screen, CursorView cursor) {
+  invalidate();
+  lastScreen_ = screen;
+  lastCursor_ = cursor;
+}
+
 // Nothing on the terminal is known: reset the pen, clear everything (also what lies outside the
 // model on a larger terminal), and let every cell be written.
 void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size) {

@@ -47,6 +47,8 @@ class TerminalRenderer {
   std::string redraw(TerminalSize size);
   // The terminal's content is unknown: the next frame draws everything.
   void invalidate() { valid_ = false; }
+  // Keeps a frame the terminal cannot show now, for redraw() once it can.
+  void hold(const TextScreen& screen, CursorView cursor);
 
   const RenderOptions& options() const { return options_; }
 
