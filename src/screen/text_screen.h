@@ -5,14 +5,14 @@
 // whether text goes here or to a redirected standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace tarvelo {
+#include "screen/text_attribute.h"
 
-// Bit 7 blink, bits 6..4 background 0..7, bits 3..0 foreground 0..15.
-using TextAttribute = std::uint8_t;
+namespace tarvelo {
 
 struct Cell {
   std::uint8_t code = ' ';
@@ -23,15 +23,15 @@ struct Cell {
 struct ColorSetting {
   int foreground = 7;  // 0..31; 16..31 blink
   int background = 0;  // 0..15; 8..15 show as 0..7
-  int border = 0;
 };
 
 enum class CursorShape : std::uint8_t { Overwrite, Insert };
 
-// (128 if foreground >= 16) + 16 * (background & 7) + (foreground & 15).
-constexpr TextAttribute attributeFor(int foreground, int background) {
-  return static_cast<TextAttribute>((foreground >= 16 ? 0x80 : 0) | ((background & 7) << 4) |
-                                    (foreground & 15));
+// printLine's fit rule: a text longer than the cells left on the row is preceded by a line end,
+// except at column 1, where it wraps. Redirected output counts its columns past W + 1.
+constexpr bool lineEndBeforeText(int column, int width, std::size_t textLength) {
+  const int cellsLeft = width - column + 1;
+  return column != 1 && (cellsLeft < 0 || textLength > static_cast<std::size_t>(cellsLeft));
 }
 
 class TextScreen {
@@ -52,6 +52,9 @@ class TextScreen {
 
   // Refusals raise "Illegal function call" and change nothing.
   void setColor(int foreground, int background);
+  void setColor(CgaColor foreground, CgaColor background) {
+    setColor(colorNumber(foreground), colorNumber(background));
+  }
   void locate(int row, int column);
 
   void clearScreen();

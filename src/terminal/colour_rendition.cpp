@@ -62,10 +62,6 @@ constexpr std::array<int, 16> kPaletteEntryOfCga = [] {
   return entries;
 }();
 
-int foregroundOf(TextAttribute a) { return a & 0x0F; }
-int backgroundOf(TextAttribute a) { return (a >> 4) & 0x07; }
-bool blinks(TextAttribute a) { return (a & 0x80) != 0; }
-
 class Parameters {
  public:
   void add(int n) {
@@ -117,11 +113,14 @@ Rgb xtermPaletteRgb(int entry) { return paletteRgb(entry); }
 
 int nearestXtermPaletteEntry(Rgb colour) { return nearestEntry(colour); }
 
-bool showsReversed(TextAttribute attribute) { return backgroundOf(attribute) > 1; }
+bool showsReversed(TextAttribute attribute) {
+  const auto background = static_cast<CgaColor>(backgroundOf(attribute));
+  return background != CgaColor::Black && background != CgaColor::Blue;
+}
 
 bool showsBold(TextAttribute attribute) {
-  const int foreground = foregroundOf(attribute);
-  return foreground != 0 && foreground != 7;
+  const auto foreground = static_cast<CgaColor>(foregroundOf(attribute));
+  return foreground != CgaColor::Black && foreground != CgaColor::LightGrey;
 }
 
 std::string penChange(std::optional<TextAttribute> from, TextAttribute to, ColourPath path) {

@@ -58,13 +58,16 @@ struct Look {
 };
 
 Look expectedLook(const Cell& wanted, bool utf8, bool withoutColour) {
-  const int foreground = wanted.attribute & 0x0F;
-  const int background = (wanted.attribute >> 4) & 0x07;
-  const bool blink = (wanted.attribute & 0x80) != 0;
+  const int foreground = foregroundOf(wanted.attribute);
+  const int background = backgroundOf(wanted.attribute);
+  const bool blink = blinks(wanted.attribute);
   const char32_t character = expectedCharacter(wanted.code, utf8);
   if (!withoutColour) return {character, foreground, background, blink, false, false};
-  const bool bold = character != U' ' && foreground != 0 && foreground != 7;
-  return {character, kDefaultColour, kDefaultColour, blink, bold, background > 1};
+  const bool bold = character != U' ' && foreground != colorNumber(CgaColor::Black) &&
+                    foreground != colorNumber(CgaColor::LightGrey);
+  const bool reverse = background != colorNumber(CgaColor::Black) &&
+                       background != colorNumber(CgaColor::Blue);
+  return {character, kDefaultColour, kDefaultColour, blink, bold, reverse};
 }
 
 Look lookOf(const ScreenCell& got, bool withoutColour) {

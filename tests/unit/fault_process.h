@@ -1,6 +1,7 @@
 // Starts a program with its standard streams arranged by the test (a pipe, /dev/full, a closed
-// descriptor, a directory), collects what it writes to standard output and error, and kills it if it has not ended
-// within a deadline, so that a hang fails the test instead of stalling the suite.
+// descriptor, a directory), collects what it writes to standard output and error, and kills it
+// if it has not ended within a deadline, so that a hang fails the test instead of stalling the
+// suite.
 #pragma once
 
 #include <fcntl.h>

@@ -94,6 +94,17 @@ TEST(PromptedInputRedirected, NumberValuesAndRefusals) {
   }
 }
 
+// A terminal in its own line mode has shown each typed line and its line end already: only the
+// prompts and messages are written, and the next text starts on the fresh row the echo left.
+TEST(PromptedInputRedirected, LinesTheTerminalEchoedAreNotWrittenAgain) {
+  RedirectedConsole echoed("a,b\r1\r\r", false, true);
+  EXPECT_EQ(inputNumber(echoed.console, "A "), 1.0f);
+  EXPECT_EQ(inputText(echoed.console, "B "), "");
+  const std::string wholeRow(80, 'x');
+  echoed.console.printLine(wholeRow);
+  EXPECT_EQ(echoed.output.bytes(), "A \r\nRedo from start\r\nA B " + wholeRow + "\r\n");
+}
+
 TEST(PromptedInputRedirected, OutsideTheConversionErrorsAreNotTrapped) {
   // The end of the input while editing is fatal, not a refusal: the trap is not armed then.
   RedirectedConsole redirected("1x", false);
@@ -103,7 +114,7 @@ TEST(PromptedInputRedirected, OutsideTheConversionErrorsAreNotTrapped) {
 // On the screen.
 TEST(PromptedInputScreen, RefusalLeavesAnEmptyRowTheMessageAndThePromptAgain) {
   TestConsole t;
-  t.console.setColor(7, 1);
+  t.console.setColor(CgaColor::LightGrey, CgaColor::Blue);
   t.console.clearScreen();
   t.keys.script("1E50<Enter>abc<Enter>1<Enter>");
   EXPECT_EQ(inputNumber(t.console, "3. Statement? "), 1.0f);
@@ -119,7 +130,8 @@ TEST(PromptedInputScreen, RefusalLeavesAnEmptyRowTheMessageAndThePromptAgain) {
   for (int row = 1; row <= 9; ++row) EXPECT_EQ(rowTrimmed(t.screen, row), rows[row - 1]) << row;
   EXPECT_EQ(t.screen.cursorRow(), 9);
   EXPECT_EQ(t.screen.cursorColumn(), 1);
-  EXPECT_EQ(t.screen.cell(3, 1).attribute, 0x17);
+  EXPECT_EQ(t.screen.cell(3, 1).attribute,
+            attributeFor(colorNumber(CgaColor::LightGrey), colorNumber(CgaColor::Blue)));
   EXPECT_EQ(t.output.bytes(), "");
 }
 
