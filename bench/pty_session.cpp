@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "process_runs.h"
+#include "support/pipes.h"
+#include "support/program_launch.h"
 
 namespace tarvelo::bench {
 namespace {
@@ -33,18 +35,8 @@ long writeCalls(pid_t pid) {
   return -1;
 }
 
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void answerTerminal(const char* bytes, std::size_t length, void* master) {
-  writeAll(*static_cast<int*>(master), bytes, length);
+  testing::writeAll(*static_cast<int*>(master), std::string_view(bytes, length));
 }
 
 class Session {
@@ -82,7 +74,7 @@ class Session {
 
   PtyStep step(const std::string& keys, int settle) {
     const long before = writeCalls(pid_);
-    writeAll(master_, keys.data(), keys.size());
+    testing::writeAll(master_, keys);
     PtyStep result;
     result.bytes = readUntilSettled(settle, 3000);
     const long after = writeCalls(pid_);
@@ -118,21 +110,6 @@ class Session {
   bool closed_ = false;
 };
 
-[[noreturn]] void execChild(const PtyOptions& options) {
-  for (const char* name : {"COLORTERM", "NO87", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"}) unsetenv(name);
-  setenv("TERM", "xterm-256color", 1);
-  setenv("LANG", "C.UTF-8", 1);
-  for (const auto& entry : options.environment) {
-    const auto equals = entry.find('=');
-    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-  }
-  std::vector<char*> argv;
-  for (const auto& argument : options.argv) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
 }  // namespace
 
 PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& bursts) {
@@ -141,9 +118,25 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return run;
-  if (pid == 0) execChild(options);
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return run;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  testing::Launch launch;
+  launch.command = options.argv;
+  launch.terminal = slave;
+  launch.stdinSetup = launch.stdoutSetup = launch.stderrSetup = testing::StreamSetup::Terminal;
+  launch.unset = {"COLORTERM", "NO87", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
+  launch.environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  launch.environment.insert(launch.environment.end(), options.environment.begin(),
+                            options.environment.end());
+  testing::StartedProgram program(launch);
+  close(slave);
+  if (!program.started()) {
+    close(master);
+    return run;
+  }
+  const pid_t pid = program.pid();
   run.started = true;
   {
     Session session(master, pid, options.rows, options.columns);
@@ -165,18 +158,16 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
     run.output = std::move(session.output());
   }
   // A program that does not end within a second is stopped; its status then says so.
-  int status = 0;
-  pid_t done = 0;
-  for (int tries = 0; tries < 50 && done != pid; ++tries) {
-    done = waitpid(pid, &status, WNOHANG);
-    if (done != pid) usleep(20'000);
+  for (int tries = 0; tries < 50 && !program.ended(); ++tries) {
+    program.wait(WNOHANG);
+    if (!program.ended()) usleep(20'000);
   }
-  if (done != pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+  if (!program.ended()) {
+    program.kill(SIGKILL);
+    program.wait();
   }
   close(master);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.status = testing::statusOf(program.waitStatus());
   return run;
 }
 

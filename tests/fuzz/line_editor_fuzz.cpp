@@ -13,18 +13,14 @@
 #include "input/line_editor.h"
 #include "console/output_stream.h"
 #include "screen/text_screen.h"
+#include "support/fakes.h"
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
 
 namespace {
 
 using namespace tarvelo;
-
-class NullOutput final : public OutputStream {
- public:
-  void write(std::string_view) override {}
-  void flush() override {}
-};
+using testing::NullOutput;
 
 // Bytes as keys. 0xFF is a prefix: 0xFF 0xFF is the character 255, 0xFF 0xFE switches between
 // typing (no key waiting when the editor looks) and pasting (the next key already waiting), and

@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 #include <vterm.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <stdexcept>
 
 #include "screen/cp437.h"
+#include "support/pipes.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -239,32 +239,6 @@ std::vector<std::string> environmentFor(const PtyOptions& options) {
   return entries;
 }
 
-[[noreturn]] void runChild(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment, const PtyOptions& options) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  if (options.stdinPath) {
-    const int fd = open(options.stdinPath->c_str(), O_RDONLY);
-    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(126);
-    close(fd);
-  }
-  if (options.stdoutPath) {
-    const int fd = open(options.stdoutPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
-    close(fd);
-  }
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
-  env.push_back(nullptr);
-  execve(args[0], args.data(), env.data());
-  _exit(127);
-}
-
 }  // namespace
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
@@ -275,40 +249,32 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &modesAtStart_);
   emulator_.setReplySink([this](std::string_view bytes) { type(bytes); });
-  const std::vector<std::string> environment = environmentFor(options);
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    close(master_);
-    if (login_tty(slave_) != 0) _exit(125);
-    runChild(argv, environment, options);
-  }
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  testing::Launch launch;
+  launch.command = std::move(argv);
+  launch.terminal = slave_;
+  launch.stdinSetup = options.stdinPath ? testing::StreamSetup::File : testing::StreamSetup::Terminal;
+  launch.stdinPath = options.stdinPath.value_or("");
+  launch.stdoutSetup = options.stdoutPath ? testing::StreamSetup::File : testing::StreamSetup::Terminal;
+  launch.stdoutPath = options.stdoutPath.value_or("");
+  launch.stderrSetup = testing::StreamSetup::Terminal;
+  launch.inheritOnly.emplace();
+  launch.environment = environmentFor(options);
+  program_ = std::make_unique<testing::StartedProgram>(launch);
+  if (!program_->started()) throw std::runtime_error("fork failed");
 }
 
 PtySession::~PtySession() {
-  if (!exited_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    reap(true);
-  }
+  program_.reset();  // kills a program still running
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
 }
 
-void PtySession::type(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void PtySession::type(std::string_view bytes) { testing::writeAll(master_, bytes); }
 
-void PtySession::sendSignal(int signal) {
-  if (!exited_) kill(pid_, signal);
-}
+void PtySession::sendSignal(int signal) { program_->kill(signal); }
 
 void PtySession::resize(int rows, int columns) {
   winsize size{};
@@ -331,15 +297,7 @@ std::size_t PtySession::pump(std::chrono::milliseconds wait) {
   return bytes.size();
 }
 
-void PtySession::reap(bool block) {
-  if (exited_ || pid_ <= 0) return;
-  int status = 0;
-  const pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
-  if (done == pid_) {
-    exited_ = true;
-    waitStatus_ = status;
-  }
-}
+void PtySession::reap(bool block) { program_->wait(block ? 0 : WNOHANG); }
 
 void PtySession::drainAfterExit() {
   static constexpr std::string_view kMarker = "\x1b_tarvelo-harness-end\x1b\\";
@@ -368,10 +326,10 @@ bool PtySession::waitUntil(const std::function<bool()>& condition,
   const auto end = Clock::now() + deadline;
   for (;;) {
     if (condition()) return true;
-    if (exited_ || Clock::now() >= end) return false;
+    if (program_->ended() || Clock::now() >= end) return false;
     if (pump(std::chrono::milliseconds(10)) == 0) {
       reap(false);
-      if (exited_) {
+      if (program_->ended()) {
         drainAfterExit();
         return condition();
       }
@@ -424,10 +382,10 @@ bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
 
 bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
-  while (!exited_ && Clock::now() < end) {
+  while (!program_->ended() && Clock::now() < end) {
     if (pump(std::chrono::milliseconds(10)) == 0) reap(false);
   }
-  if (!exited_) return false;
+  if (!program_->ended()) return false;
   drainAfterExit();
   return true;
 }
@@ -435,19 +393,21 @@ bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
 bool PtySession::typeUntilExit(std::string_view bytes, std::chrono::milliseconds interval,
                                std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
-  while (!exited_ && Clock::now() < end) {
+  while (!program_->ended() && Clock::now() < end) {
     type(bytes);
     waitForExit(interval);
   }
-  return exited_;
+  return program_->ended();
 }
 
 int PtySession::exitStatus() const {
-  return exited_ && WIFEXITED(waitStatus_) ? WEXITSTATUS(waitStatus_) : -1;
+  const int status = program_->waitStatus();
+  return program_->ended() && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int PtySession::terminatingSignal() const {
-  return exited_ && WIFSIGNALED(waitStatus_) ? WTERMSIG(waitStatus_) : 0;
+  const int status = program_->waitStatus();
+  return program_->ended() && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 termios PtySession::modesNow() const {

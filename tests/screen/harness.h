@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/program_launch.h"
 #include "support/screen_rows.h"
 
 struct VTerm;
@@ -202,11 +204,11 @@ class PtySession {
                      std::chrono::milliseconds interval = std::chrono::milliseconds(200),
                      std::chrono::milliseconds deadline = kDeadline);
 
-  bool exited() const { return exited_; }
+  bool exited() const { return program_->ended(); }
   // The exit status, or -1 when it ended by a signal (then see terminatingSignal) or still runs.
   int exitStatus() const;
   int terminatingSignal() const;
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return program_->pid(); }
 
   Emulator& screen() { return emulator_; }
   const Emulator& screen() const { return emulator_; }
@@ -229,11 +231,9 @@ class PtySession {
   Emulator emulator_;
   int master_ = -1;
   int slave_ = -1;  // held open so that output stays readable after the program ends
-  pid_t pid_ = -1;
+  std::unique_ptr<testing::StartedProgram> program_;
   int cursorShowsSeen_ = 0;
   std::size_t outputSeen_ = 0;  // output_.size() at the end of the last waitForCursorShown
-  bool exited_ = false;
-  int waitStatus_ = 0;
   termios modesAtStart_{};
   std::optional<termios> modesAtExit_;
   std::string output_;

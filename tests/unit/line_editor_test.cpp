@@ -8,7 +8,7 @@
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
 #include "support/screen_assert.h"
-#include "test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {
@@ -382,7 +382,7 @@ TEST(LineEditorScreen, CursorIsShownBeforeEveryWaitInTheShapeOfTheMode) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     EXPECT_TRUE(frames[i].cursor.visible) << i;
     EXPECT_EQ(frames[i].cursor.shape, shapes[i]) << i;
-    EXPECT_EQ(frames[i].column, columns[i]) << i;
+    EXPECT_EQ(frames[i].screen.cursorColumn(), columns[i]) << i;
   }
 }
 
