@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/harness.h"
+#include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -50,27 +51,15 @@ std::string differences(const Picture& want, const Picture& got) {
   return out.str();
 }
 
-// The notice's lines from the top-left, nothing else, all in the terminal's own colours.
-::testing::AssertionResult showsNotice(const Emulator& screen,
-                                       const std::vector<std::string>& lines) {
-  for (int row = 1; row <= screen.rows(); ++row) {
-    const std::string want =
-        row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
-    if (screen.rowText(row) != want)
-      return ::testing::AssertionFailure() << "row " << row << screen.transcript();
-    for (int column = 1; column <= screen.columns(); ++column) {
-      const ScreenCell cell = screen.cell(row, column);
-      if (cell.foreground != kDefaultColour || cell.background != kDefaultColour || cell.bold ||
-          cell.reverse || cell.blink)
-        return ::testing::AssertionFailure() << "cell " << row << "," << column << " coloured";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using testing::screenShows;
+
+// d: the terminal's own colours.
+const testing::ColourLegend kLegend = {{'d', {kDefaultColour, kDefaultColour}}};
 
 struct StartCase {
   int rows, columns;
-  std::vector<std::string> notice;
+  const char* lastLine;
+  const char* notice;  // the whole screen
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.columns << "x" << c.rows; }
@@ -86,14 +75,14 @@ TEST_P(SmallAtStart, NoticeThenTheWholeFrameOnceLargeEnough) {
   options.rows = c.rows;
   options.columns = c.columns;
   PtySession session({TARVELO_BINARY}, options);
-  ASSERT_TRUE(session.waitForText(c.notice.back())) << session.transcript();
+  ASSERT_TRUE(session.waitForText(c.lastLine)) << session.transcript();
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(showsNotice(session.screen(), c.notice));
+  EXPECT_TRUE(screenShows(session.screen(), c.notice, kLegend));
   EXPECT_FALSE(session.screen().cursor().visible);
   session.type("x");  // not taken
   ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 1; }));
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(showsNotice(session.screen(), c.notice));
+  EXPECT_TRUE(screenShows(session.screen(), c.notice, kLegend));
 
   session.resize(25, 80);
   const Picture title = pictureOf(reference.screen());
@@ -105,16 +94,26 @@ TEST_P(SmallAtStart, NoticeThenTheWholeFrameOnceLargeEnough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SmallAtStart,
-    ::testing::Values(
-        StartCase{20, 80,
-                  {"Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it",
-                   "larger."}},
-        StartCase{24, 60,
-                  {"Tarvelo needs a window of at least 80 x 24. This one is",
-                   "60 x 24. Please make it larger."}},
-        StartCase{5, 20,
-                  {"Tarvelo needs a", "window of at least", "80 x 24. This one is",
-                   "20 x 5. Please make", "it larger."}}),
+    ::testing::Values(StartCase{20, 80, "larger.", R"(
+ 1|Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it
+ 2|larger.
+ 3-20|
+ 1-20:d*
+)"},
+                      StartCase{24, 60, "60 x 24. Please make it larger.", R"(
+ 1|Tarvelo needs a window of at least 80 x 24. This one is
+ 2|60 x 24. Please make it larger.
+ 3-24|
+ 1-24:d*
+)"},
+                      StartCase{5, 20, "it larger.", R"(
+ 1|Tarvelo needs a
+ 2|window of at least
+ 3|80 x 24. This one is
+ 4|20 x 5. Please make
+ 5|it larger.
+ 1-5:d*
+)"}),
     [](const auto& parameter) {
       return std::to_string(parameter.param.columns) + "x" + std::to_string(parameter.param.rows);
     });
@@ -130,20 +129,26 @@ TEST(SmallAfterResize, HalfTypedLineWaitsThroughTheNoticeAndTypingGoesOn) {
   const Picture halfTyped = pictureOf(session.screen());
 
   session.resize(20, 70);
-  const std::vector<std::string> at70 = {
-      "Tarvelo needs a window of at least 80 x 24. This one is 70 x 20.",
-      "Please make it larger."};
-  ASSERT_TRUE(session.waitForText(at70[0])) << session.transcript();
+  ASSERT_TRUE(session.waitForText("Please make it larger.")) << session.transcript();
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(showsNotice(session.screen(), at70));
+  EXPECT_TRUE(screenShows(session.screen(), R"(
+ 1|Tarvelo needs a window of at least 80 x 24. This one is 70 x 20.
+ 2|Please make it larger.
+ 3-20|
+ 1-20:d*
+)", kLegend));
   session.type("9");  // not taken
   ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 1; }));
 
   session.resize(20, 60);  // still too small: the notice says the new size
   ASSERT_TRUE(session.waitForText("60 x 20. Please make it larger.")) << session.transcript();
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(showsNotice(session.screen(), {"Tarvelo needs a window of at least 80 x 24. This one is",
-                                             "60 x 20. Please make it larger."}));
+  EXPECT_TRUE(screenShows(session.screen(), R"(
+ 1|Tarvelo needs a window of at least 80 x 24. This one is
+ 2|60 x 20. Please make it larger.
+ 3-20|
+ 1-20:d*
+)", kLegend));
 
   session.resize(25, 80);
   ASSERT_TRUE(session.waitUntil([&] {
