@@ -5,25 +5,21 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
+#include <string_view>
 
 #include "process_runs.h"
+#include "support/emulator.h"
 #include "support/pipes.h"
 #include "support/program_launch.h"
 
 namespace tarvelo::bench {
 namespace {
-
-struct VTermDeleter {
-  void operator()(VTerm* vt) const { vterm_free(vt); }
-};
 
 // The number of write-class system calls the process has made so far, or -1.
 long writeCalls(pid_t pid) {
@@ -35,18 +31,12 @@ long writeCalls(pid_t pid) {
   return -1;
 }
 
-void answerTerminal(const char* bytes, std::size_t length, void* master) {
-  testing::writeAll(*static_cast<int*>(master), std::string_view(bytes, length));
-}
-
 class Session {
  public:
-  Session(int master, pid_t pid, int rows, int columns) : master_(master), pid_(pid) {
-    vt_.reset(vterm_new(rows, columns));
-    vterm_set_utf8(vt_.get(), 1);
-    vterm_output_set_callback(vt_.get(), answerTerminal, &master_);
-    VTermScreen* screen = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen, 1);
+  // The emulator answers the terminal's queries on the master side.
+  Session(int master, pid_t pid, int rows, int columns)
+      : master_(master), pid_(pid), emulator_(rows, columns) {
+    emulator_.setReplySink([this](std::string_view bytes) { testing::writeAll(master_, bytes); });
   }
 
   // Reads until the output has been quiet for `settle` ms after some arrived (or `patience` ms
@@ -66,7 +56,7 @@ class Session {
         break;
       }
       output_.append(buffer, static_cast<std::size_t>(r));
-      vterm_input_write(vt_.get(), buffer, static_cast<std::size_t>(r));
+      emulator_.feed(std::string_view(buffer, static_cast<std::size_t>(r)));
       got += static_cast<std::size_t>(r);
     }
     return got;
@@ -83,16 +73,14 @@ class Session {
     return result;
   }
 
-  std::vector<std::string> screenRows(int rows, int columns) {
-    VTermScreen* screen = vterm_obtain_screen(vt_.get());
+  // Each row as ASCII, '?' for any other character.
+  std::vector<std::string> screenRows() const {
     std::vector<std::string> text;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 1; row <= emulator_.rows(); ++row) {
       std::string line;
-      for (int column = 0; column < columns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-        const std::uint32_t c = cell.chars[0];
-        line.push_back(c == 0 ? ' ' : c < 128 ? static_cast<char>(c) : '?');
+      for (int column = 1; column <= emulator_.columns(); ++column) {
+        const char32_t c = emulator_.cell(row, column).character;
+        line.push_back(c < 128 ? static_cast<char>(c) : '?');
       }
       text.push_back(line);
     }
@@ -105,7 +93,7 @@ class Session {
  private:
   int master_;
   pid_t pid_;
-  std::unique_ptr<VTerm, VTermDeleter> vt_;
+  screen_test::Emulator emulator_;
   std::string output_;
   bool closed_ = false;
 };
@@ -154,7 +142,7 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
       if (!run.steps.empty()) run.steps.back().bytes += late;
       if (late == 0) break;
     }
-    run.screenRows = session.screenRows(options.rows, options.columns);
+    run.screenRows = session.screenRows();
     run.output = std::move(session.output());
   }
   // A program that does not end within a second is stopped; its status then says so.

@@ -1,7 +1,7 @@
 // Screens as a person sees them: a program runs in a pseudo-terminal of a given size, its output
-// goes into libvterm, and tests read the emulator's cells back -- characters as Unicode, colours
-// as CGA colour numbers, blink -- type keys, wait for texts, and read the exit status and the
-// terminal's modes before and after.
+// goes into libvterm (support/emulator.h), and tests read the emulator's cells back -- characters
+// as Unicode, colours as CGA colour numbers, blink -- type keys, wait for texts, and read the exit
+// status and the terminal's modes before and after.
 //
 //   PtySession session({TARVELO_BINARY});
 //   ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
@@ -15,7 +15,6 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,53 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/emulator.h"
 #include "support/program_launch.h"
-#include "support/screen_rows.h"
-
-struct VTerm;
-struct VTermScreen;
 
 namespace tarvelo::screen_test {
-
-// A colour as the terminal holds it, and its CGA colour number (0..15) when it is one of the 16
-// colours: an indexed colour of the terminal's 16-colour palette, the 256-colour palette's entry
-// for it (kPaletteEntryOfCga), or one of the exact CGA RGB values. kDefaultColour is the
-// terminal's default colour, kOtherColour anything else.
-inline constexpr int kDefaultColour = -1;
-inline constexpr int kOtherColour = -2;
-
-// The xterm 256-colour palette's entries nearest the 16 CGA colours (squared distance in RGB):
-// brown #AA5500 is 130, #AF5F00.
-inline constexpr std::array<int, 16> kPaletteEntryOfCga = {16, 19,  34,  37,  124, 127, 130, 248,
-                                                           240, 63, 83, 87, 203, 207, 227, 231};
-
-struct Rgb {
-  std::uint8_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct ScreenCell {
-  char32_t character = U' ';  // an empty cell reads as a blank
-  int foreground = kDefaultColour;
-  int background = kDefaultColour;
-  bool blink = false;
-  bool bold = false;
-  bool reverse = false;
-  int foregroundIndex = -1;  // the palette entry of an indexed colour, else -1
-  int backgroundIndex = -1;
-  bool foregroundIsRgb = false;  // set by SGR 38;2 rather than a palette index
-  bool backgroundIsRgb = false;
-  Rgb foregroundRgb;  // valid when ...IsRgb
-  Rgb backgroundRgb;
-};
-
-struct CursorState {
-  int row = 1;  // 1-based
-  int column = 1;
-  bool visible = true;
-  bool blinking = true;
-  enum class Shape { Block, Underline, Bar } shape = Shape::Block;
-};
 
 // What an xterm sends for the keys (type them with PtySession::type). A lone Esc is told from the
 // start of a sequence by a short wait: type it on its own and let the program show its next frame
@@ -100,59 +56,6 @@ inline constexpr std::string_view CtrlHome = "\x1b[1;5H";
 inline constexpr std::string_view CtrlEnd = "\x1b[1;5F";
 inline constexpr std::string_view F1 = "\x1bOP";
 }  // namespace keys
-
-// The CGA colour number of a terminal's palette entry (0..15, or one of kPaletteEntryOfCga), and
-// its RGB value.
-int cgaColourOfAnsiIndex(int index);
-Rgb cgaRgb(int colour);
-
-// libvterm with a screen of rows x columns.
-class Emulator {
- public:
-  Emulator(int rows, int columns, bool utf8 = true);
-  ~Emulator();
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void feed(std::string_view bytes);
-  void resize(int rows, int columns);
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-  ScreenCell cell(int row, int column) const;  // 1-based
-  // The cell's colours as the screen model's attribute byte (blink, background 0..7, foreground
-  // 0..15; 0x17 is light grey on blue), or -1 when they are not CGA colours.
-  int attribute(int row, int column) const;
-  CursorState cursor() const;
-  int bells() const { return bells_; }
-  // How often the cursor has gone from hidden to shown.
-  int cursorShows() const { return cursorShows_; }
-  // Where the emulator's answers to queries go (the pty master); none by default.
-  void setReplySink(std::function<void(std::string_view)> sink) { replySink_ = std::move(sink); }
-
-  // One row as UTF-8, trailing blanks removed.
-  std::string rowText(int row) const;
-  // Every row, joined by line ends, trailing empty rows dropped.
-  std::string text() const;
-  // The screen as a transcript for failure messages: numbered rows between bars, the cursor's
-  // cell marked, and the cursor's state.
-  std::string transcript() const;
-  // True when the text occurs within one row.
-  bool contains(std::string_view utf8Text) const;
-
- private:
-  friend struct EmulatorCallbacks;
-
-  int rows_;
-  int columns_;
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  bool cursorVisible_ = true;
-  bool cursorBlink_ = true;
-  CursorState::Shape cursorShape_ = CursorState::Shape::Block;
-  int bells_ = 0;
-  int cursorShows_ = 0;
-  std::function<void(std::string_view)> replySink_;
-};
 
 struct PtyOptions {
   int rows = 25;
@@ -191,8 +94,9 @@ class PtySession {
   // frame that leaves a shown cursor alone, new output has come and stopped with the cursor
   // shown: the program has drawn its frame and waits for a key.
   bool waitForCursorShown(std::chrono::milliseconds deadline = kDeadline);
-  // Until `total` bytes have come from the program.
-  bool waitForBytes(std::uint64_t total, std::chrono::milliseconds deadline = kDeadline);
+  // Reads everything the program has written so far: a marker written to the terminal now
+  // comes out after it. False when the marker did not come back in time.
+  bool catchUp(std::chrono::milliseconds deadline = kDeadline);
   // Until no output has come for `quiet`.
   bool waitQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(150),
                  std::chrono::milliseconds deadline = kDeadline);
@@ -224,9 +128,6 @@ class PtySession {
   // Reads what has come within `wait`; returns the number of bytes.
   std::size_t pump(std::chrono::milliseconds wait);
   void reap(bool block);
-  // Reads the rest of the output: a marker written to the terminal after the program ended
-  // arrives after everything the program wrote.
-  void drainAfterExit();
 
   Emulator emulator_;
   int master_ = -1;
@@ -238,9 +139,6 @@ class PtySession {
   std::optional<termios> modesAtExit_;
   std::string output_;
 };
-
-// The emulator's cells for a screen stated as text (support/screen_assert.h).
-testing::ScreenCapture captureOf(const Emulator& emulator);
 
 // Compares termios field by field; the names of the differing fields, empty when equal.
 std::string termiosDifferences(const termios& before, const termios& after);

@@ -160,5 +160,24 @@ TEST(SmallAfterResize, HalfTypedLineWaitsThroughTheNoticeAndTypingGoesOn) {
   EXPECT_EQ(session.screen().bells(), 1);
 }
 
+// The break key ends the run under the notice; the shell's prompt then starts on the row below it.
+TEST(SmallAtTheEnd, BreakLeavesTheNoticeAndAFreshRowBelowIt) {
+  PtyOptions options;
+  options.rows = 20;
+  PtySession session({TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForText("larger.")) << session.transcript();
+  ASSERT_TRUE(session.typeUntilExit(keys::CtrlC)) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 0);
+  EXPECT_TRUE(screenShows(session.screen(), R"(
+ 1|Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it
+ 2|larger.
+ 3-20|
+ 1-20:d*
+)", kLegend));
+  EXPECT_EQ(session.screen().cursor().row, 3);
+  EXPECT_EQ(session.screen().cursor().column, 1);
+  EXPECT_TRUE(session.screen().cursor().visible);
+}
+
 }  // namespace
 }  // namespace tarvelo::screen_test
