@@ -19,7 +19,7 @@ namespace {
 // How long a lone Esc waits for the rest of a key sequence.
 constexpr int kEscapeWaitMilliseconds = 25;
 constexpr TerminalSize kAssumedSize{24, 80};
-constexpr Key kBreakKey = Key::character(3);  // Ctrl+C, Ctrl+Break
+constexpr Key kBreakKey = Key::character(control_code::CtrlC);
 
 std::uint8_t eraseCharacterOf(const std::optional<termios>& modes) {
   if (!modes) return 127;
