@@ -276,6 +276,7 @@ std::string screenMismatch(const ScreenCapture& capture, std::string_view expect
                << "\"\n";
     }
   }
+  if (lines.empty()) problems << "no rows are stated\n";
   Comparison comparison(capture, legend);
   std::ostringstream stated;
   std::ostringstream shown;
