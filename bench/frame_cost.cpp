@@ -85,7 +85,7 @@ class Painter {
       const bool fits = isBlank(cell.code) ? backgroundOf(cell.attribute) == s_.background
                                            : foregroundOf(cell.attribute) == s_.foreground &&
                                                  backgroundOf(cell.attribute) == s_.background &&
-                                                 static_cast<int>(blinks(cell.attribute)) == s_.blink;
+                                                 int{blinks(cell.attribute)} == s_.blink;
       if (!fits) return kNever;
       bytes += glyphBytes(cell.code);
     }
@@ -114,7 +114,8 @@ class Painter {
     if (isBlank(cell.code))
       setAttributes(-1, backgroundOf(cell.attribute), -1);
     else
-      setAttributes(foregroundOf(cell.attribute), backgroundOf(cell.attribute), static_cast<int>(blinks(cell.attribute)));
+      setAttributes(foregroundOf(cell.attribute), backgroundOf(cell.attribute),
+                    int{blinks(cell.attribute)});
     cost_ += glyphBytes(cell.code);
     s_.cells[index(row, column)] = cell;
     s_.row = row;

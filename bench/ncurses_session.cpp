@@ -18,7 +18,8 @@ short terminalColor(int color) {
 }
 
 chtype cellOf(const tarvelo::Cell& cell) {
-  const int pair = 1 + tarvelo::foregroundOf(cell.attribute) + 16 * tarvelo::backgroundOf(cell.attribute);
+  const int pair =
+      1 + tarvelo::foregroundOf(cell.attribute) + 16 * tarvelo::backgroundOf(cell.attribute);
   chtype glyph = cell.code >= 32 && cell.code < 127 ? cell.code : static_cast<chtype>('?');
   glyph |= static_cast<chtype>(COLOR_PAIR(pair));
   if (tarvelo::blinks(cell.attribute)) glyph |= A_BLINK;

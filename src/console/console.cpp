@@ -32,14 +32,6 @@ void Console::writeText(std::string_view text) { route_->writeText(text); }
 void Console::newLine() { route_->newLine(); }
 void Console::endTypedLine(std::string_view line) { route_->endTypedLine(line); }
 
-void Console::putChar(std::uint8_t code) {
-  if (echo_) screen_.putChar(code);
-}
-
-void Console::setCursor(int row, int column) {
-  if (echo_) screen_.setCursor(row, column);
-}
-
 void Console::toggleFunctionKeyLine() { screen_.toggleFunctionKeyLine(); }
 
 void Console::showCursor(CursorShape shape) {

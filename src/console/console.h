@@ -55,8 +55,12 @@ class Console {
 
   // The line editor's echo: on the screen model, or nowhere when neither standard stream is the
   // console.
-  void putChar(std::uint8_t code);
-  void setCursor(int row, int column);
+  void putChar(std::uint8_t code) {
+    if (echo_) screen_.putChar(code);
+  }
+  void setCursor(int row, int column) {
+    if (echo_) screen_.setCursor(row, column);
+  }
 
   void toggleFunctionKeyLine();
   // Showing the cursor is the moment the user looks: the frame is drawn.

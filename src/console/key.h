@@ -50,10 +50,15 @@ inline constexpr std::array<std::uint8_t, 11> kTypingControlCodes = {
     control_code::CtrlX, control_code::CtrlY, control_code::CtrlZ,
 };
 
+// One bit per code below 32, so that a key costs one test.
+inline constexpr std::uint32_t kTypingControlMask = [] {
+  std::uint32_t mask = 0;
+  for (const std::uint8_t code : kTypingControlCodes) mask |= std::uint32_t{1} << code;
+  return mask;
+}();
+
 constexpr bool isTypingControlCode(std::uint8_t code) {
-  for (const std::uint8_t typing : kTypingControlCodes)
-    if (code == typing) return true;
-  return false;
+  return code < 32 && ((kTypingControlMask >> code) & 1) != 0;
 }
 
 enum class KeyKind : std::uint8_t {

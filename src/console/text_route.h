@@ -53,7 +53,10 @@ class StreamRoute final : public TextRoute {
   // typedLinesEchoed: the terminal has shown each typed line and its line end on the output.
   // screenEcho: the screen the typed lines were echoed on, or null.
   StreamRoute(OutputStream& output, int width, bool typedLinesEchoed, TextScreen* screenEcho)
-      : output_(output), width_(width), typedLinesEchoed_(typedLinesEchoed), screenEcho_(screenEcho) {}
+      : output_(output),
+        width_(width),
+        typedLinesEchoed_(typedLinesEchoed),
+        screenEcho_(screenEcho) {}
   void printLine(std::string_view text) override;
   void writeText(std::string_view text) override;
   void newLine() override;

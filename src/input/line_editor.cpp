@@ -290,7 +290,8 @@ void LineEditor::wordRight() {
 // Tab stops count from the start of the line, not from the screen column.
 void LineEditor::insertTab() {
   constexpr std::size_t kTabStop = 8;
-  static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ',
+                                                               ' ', ' ', ' ', ' '};
   putGroup(kBlanks.data(), kTabStop - cursor_ % kTabStop);
 }
 

@@ -24,6 +24,11 @@ constexpr TextAttribute attributeFor(int foreground, int background) {
                                     (foreground & 15));
 }
 
+// The colours a screen starts in, and returns to at its close: light grey on black.
+inline constexpr int kStartForeground = colorNumber(CgaColor::LightGrey);
+inline constexpr int kStartBackground = colorNumber(CgaColor::Black);
+inline constexpr TextAttribute kStartAttribute = attributeFor(kStartForeground, kStartBackground);
+
 constexpr int foregroundOf(TextAttribute attribute) { return attribute & 0x0F; }
 constexpr int backgroundOf(TextAttribute attribute) { return (attribute >> 4) & 0x07; }
 constexpr bool blinks(TextAttribute attribute) { return (attribute & 0x80) != 0; }

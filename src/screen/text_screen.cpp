@@ -79,7 +79,7 @@ void TextScreen::setCursor(int row, int column) {
 
 void TextScreen::resetForClose() {
   colorSetting_ = ColorSetting{};
-  currentAttribute_ = attributeFor(7, 0);
+  currentAttribute_ = kStartAttribute;
   if (functionKeyLine_) {
     functionKeyLine_ = false;
     drawRowR();

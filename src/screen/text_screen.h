@@ -16,13 +16,13 @@ namespace tarvelo {
 
 struct Cell {
   std::uint8_t code = ' ';
-  TextAttribute attribute = 0x07;
+  TextAttribute attribute = kStartAttribute;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 struct ColorSetting {
-  int foreground = 7;  // 0..31; 16..31 blink
-  int background = 0;  // 0..15; 8..15 show as 0..7
+  int foreground = kStartForeground;  // 0..31; 16..31 blink
+  int background = kStartBackground;  // 0..15; 8..15 show as 0..7
 };
 
 enum class CursorShape : std::uint8_t { Overwrite, Insert };
@@ -64,7 +64,7 @@ class TextScreen {
   void printLine(std::string_view text);
   void toggleFunctionKeyLine();
   void setCursor(int row, int column);
-  // Back to the start colours (7, 0); switches the key line off, blanking row R in 0x07.
+  // Back to the start colours; switches the key line off, blanking row R in them.
   void resetForClose();
   // Writes a code into the cursor cell keeping that cell's attribute, as plain teletype output
   // does; the lifecycle's own messages use it.
@@ -84,7 +84,7 @@ class TextScreen {
   std::vector<Cell> cells_;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  TextAttribute currentAttribute_ = 0x07;
+  TextAttribute currentAttribute_ = kStartAttribute;
   ColorSetting colorSetting_{};
   bool functionKeyLine_ = false;
   std::uint64_t scrollCount_ = 0;

@@ -74,10 +74,13 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   }
   const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
   if (drawFd < 0 && keyFd < 0) return nullptr;
-  const RenderOptions options{.utf8 = localeUsesUtf8(characterLocaleName()),
-                              .colours = terminalColourPath(),
-                              .eraseInBackground = terminalErasesInBackground(),
-                              .cursorColour = terminalTakesCursorColour()};
+  const ColourPath colours = terminalColourPath();
+  // Without colour the text is in the terminal's own colours, and so stays the cursor.
+  const RenderOptions options{
+      .utf8 = localeUsesUtf8(characterLocaleName()),
+      .colours = colours,
+      .eraseInBackground = terminalErasesInBackground(),
+      .cursorColour = terminalTakesCursorColour() && colours != ColourPath::Monochrome};
   return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options, streams.stdoutIsConsole);
 }
 
