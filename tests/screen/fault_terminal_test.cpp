@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <utmp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -138,21 +137,17 @@ TEST(HostileTerminal, HangUpWithSighupIgnoredEndsWithStatusOne) {
   size.ws_row = 25;
   size.ws_col = 80;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(master);
-    if (login_tty(slave) != 0) _exit(125);
-    signal(SIGHUP, SIG_IGN);
-    char binary[] = TARVELO_BINARY;
-    char* argv[] = {binary, nullptr};
-    char term[] = "TERM=xterm";
-    char lang[] = "LANG=C.UTF-8";
-    char* envp[] = {term, lang, nullptr};
-    execve(binary, argv, envp);
-    _exit(127);
-  }
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  testing::Launch launch;
+  launch.terminal = slave;
+  launch.stdinSetup = launch.stdoutSetup = launch.stderrSetup = testing::StreamSetup::Terminal;
+  launch.inheritOnly.emplace();
+  launch.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+  launch.ignoredSignals = {SIGHUP};
+  testing::StartedProgram program(launch);
   close(slave);
+  ASSERT_TRUE(program.started());
   std::string seen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (seen.find("To begin") == std::string::npos &&
@@ -168,16 +163,12 @@ TEST(HostileTerminal, HangUpWithSighupIgnoredEndsWithStatusOne) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   close(master);
 
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline)
+  while (!program.ended() && std::chrono::steady_clock::now() < deadline) {
+    program.wait(WNOHANG);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the program did not end after the hang-up";
   }
+  if (!program.ended()) FAIL() << "the program did not end after the hang-up";
+  const int status = program.waitStatus();
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }

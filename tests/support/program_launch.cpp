@@ -69,9 +69,11 @@ struct StreamStep {
 };
 using StreamSteps = std::vector<StreamStep>;
 
-// The traced child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeTracedProgram(const StreamSteps& steps, const char* path, char* const* argv,
-                                      char* const* envp) {
+// A child that needs what posix_spawn cannot give (tracing, signals left ignored), between fork
+// and exec: only async-signal-safe calls.
+[[noreturn]] void becomeProgram(const Launch& launch, const StreamSteps& steps, const char* path,
+                                char* const* argv, char* const* envp) {
+  if (launch.terminal >= 0) setsid();  // the terminal opened below becomes the controlling one
   for (const StreamStep& step : steps) {
     if (step.action == StreamStep::Duplicate && dup2(step.source, step.fd) < 0) _exit(126);
     if (step.action == StreamStep::Close) close(step.fd);
@@ -85,7 +87,8 @@ using StreamSteps = std::vector<StreamStep>;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+  for (const int sig : launch.ignoredSignals) signal(sig, SIG_IGN);
+  if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   execve(path, argv, envp);
   _exit(127);
 }
@@ -222,9 +225,9 @@ StartedProgram::StartedProgram(const Launch& launch) {
   const std::string path = pathOf(words[0]);
   const std::vector<char*> argv = pointersTo(words);
   const std::vector<char*> envp = pointersTo(entries);
-  if (ready && launch.traced) {
+  if (ready && (launch.traced || !launch.ignoredSignals.empty())) {
     pid_ = fork();
-    if (pid_ == 0) becomeTracedProgram(steps, path.c_str(), argv.data(), envp.data());
+    if (pid_ == 0) becomeProgram(launch, steps, path.c_str(), argv.data(), envp.data());
   } else if (ready) {
     pid_ = spawnProgram(steps, launch.terminal >= 0, path.c_str(), argv.data(), envp.data());
   }

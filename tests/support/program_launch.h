@@ -1,7 +1,7 @@
 // The one way tests, benchmarks and fuzz targets start a program: its standard streams arranged
 // (bytes, a file, a collected pipe, /dev/full, closed, a terminal...), its environment composed
 // from the parent's, every signal at its default action and none blocked (ignoring SIGPIPE is the
-// program's own job), optionally on a terminal of its own or traced.
+// program's own job) unless the launch ignores it, optionally on a terminal of its own or traced.
 //
 //   Launch launch;                       // the program under test, as the build names it
 //   launch.input = "1\r0\r";
@@ -47,8 +47,10 @@ struct Launch {
   // A pseudo-terminal's slave: the child runs in a session of its own with it as its controlling
   // terminal (the streams set to Terminal use it).
   int terminal = -1;
-  // PTRACE_TRACEME: the child stops at its exec for the parent to trace (not in a new session).
+  // PTRACE_TRACEME: the child stops at its exec for the parent to trace.
   bool traced = false;
+  // Signals the child starts with ignored (as nohup leaves SIGHUP); every other is at its default.
+  std::vector<int> ignoredSignals{};
   // For runProgram; std::chrono::milliseconds::max() waits for ever.
   std::chrono::milliseconds deadline{20000};
 };
