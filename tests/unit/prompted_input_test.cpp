@@ -17,8 +17,6 @@ using testing::rowTrimmed;
 using testing::screenShows;
 using testing::TestConsole;
 
-constexpr char kRedo[] = "\r\n\r\nRedo from start\r\n";
-
 // Standard input and output both redirected: bytes in, exact bytes out.
 TEST(PromptedInputRedirected, TextValues) {
   const struct {
