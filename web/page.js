@@ -132,11 +132,12 @@
   // xterm.js keeps the blink attribute of a cell but draws it steady: each run of blinking cells
   // gets a cover in the cell's background colour that shows for half of every blink cycle.
   function layBlinkCovers() {
-    const cells = terminal.element.querySelector('.xterm-screen');
-    const cellWidth = cells.offsetWidth / columns;
-    const cellHeight = cells.offsetHeight / rows;
-    blinkLayer.style.left = cells.offsetLeft + 'px';
-    blinkLayer.style.top = cells.offsetTop + 'px';
+    const cells = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
+    const frame = screenElement.getBoundingClientRect();
+    const cellWidth = cells.width / columns;
+    const cellHeight = cells.height / rows;
+    blinkLayer.style.left = cells.left - frame.left - screenElement.clientLeft + 'px';
+    blinkLayer.style.top = cells.top - frame.top - screenElement.clientTop + 'px';
     blinkLayer.replaceChildren();
     const buffer = terminal.buffer.active;
     for (let y = 0; y < rows; y += 1) {
