@@ -64,8 +64,16 @@ function assertRow(screen, row, text, what = `row ${row}`) {
 }
 
 async function screenshot(session, name) {
+  // Blinking text and the cursor held in the half of their cycle where they show.
+  await session.page.evaluate(() => {
+    for (const animation of document.getAnimations()) {
+      animation.pause();
+      animation.currentTime = 0.25 * animation.effect.getTiming().duration;
+    }
+  });
   const element = await session.page.$('#screen');
   const bytes = await element.screenshot();
+  await session.page.evaluate(() => document.getAnimations().forEach((animation) => animation.play()));
   fs.mkdirSync(screenshotsDir, { recursive: true });
   fs.writeFileSync(path.join(screenshotsDir, `${name}.png`), bytes);
   return decodePng(Buffer.from(bytes));
