@@ -189,6 +189,9 @@
     }
   }
 
+  // The covers follow the cells when the screen changes size (zoom, fonts).
+  new ResizeObserver(layBlinkCovers).observe(screenElement);
+
   terminal.onData((data) => {
     if (run) run.typed(data);
   });

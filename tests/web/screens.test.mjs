@@ -159,6 +159,23 @@ describe('screens', () => {
     await session.close();
   });
 
+  test('editing keys arrive as a terminal sends them: Left, Backspace, Del, and a lone Esc after its wait', async () => {
+    const session = await openPage();
+    await startQuestions(session);
+    await session.type('1234');
+    for (const key of ['ArrowLeft', 'ArrowLeft', 'Backspace', 'Delete']) await session.page.keyboard.press(key);
+    await session.settle();
+    assertRow(await session.screen(), 4, prompts[0] + '14');
+    await session.press('Escape');
+    await session.page.waitForFunction(
+      (prompt) => window.tarveloPage.terminal.buffer.active.getLine(3).translateToString().trimEnd() === prompt.trimEnd(),
+      { timeout: 2000 }, prompts[0]);
+    await session.type('0');
+    await session.settle();
+    assertRow(await session.screen(), 4, prompts[0] + '0');
+    await session.close();
+  });
+
   const verdictCases = [
     { name: 'not-depressed', answers: '0000000000', text: verdicts.notDepressed, row: 3, column: 1,
       fg: cga.lightGrey, blink: false },
