@@ -2,44 +2,63 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "lifecycle/command_line.h"
 #include "lifecycle/program.h"
 #include "terminal/tty_back_end.h"
 
 namespace tarvelo {
 namespace {
 
-void printUsage() {
-  std::fputs(
-      "Usage: tarvelo\n"
-      "A self-administered screening questionnaire for depression: ten statements, each\n"
-      "answered 1 (YES) or 0 (NO), then a verdict and where to get help.\n"
-      "Answers may be piped in, one per line: tarvelo < answers.txt\n"
-      "\n"
-      "  --help     show this text and exit\n"
-      "  --version  show the version and exit\n",
-      stdout);
+// Standard error takes the program's complaints. When it fails too there is nowhere left to say
+// anything.
+void complain(const std::string& text) {
+  [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+void complainAboutStandardOutput(int cause) {
+  complain(std::string("tarvelo: standard output: ").append(std::strerror(cause)).append("\n"));
+}
+
+// The text of --help or --version; a standard output that cannot take it is a failure.
+[[noreturn]] void printAndExit(std::string_view text) {
+  errno = 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    complainAboutStandardOutput(errno != 0 ? errno : EIO);
+    std::_Exit(kStatusFatal);
+  }
+  std::_Exit(kStatusNormal);
+}
+
+// Refused before anything else happens, so no screen is ever drawn for a wrong command line.
+void followCommandLine(int argc, char** argv) {
+  const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+  const CommandLine commandLine = readCommandLine({argc > 0 ? argv + 1 : argv, count});
+  std::string refusal = "tarvelo: ";
+  switch (commandLine.request) {
+    case CommandLine::Request::Run: return;
+    case CommandLine::Request::Help: printAndExit(usageText());
+    case CommandLine::Request::Version: printAndExit("tarvelo " TARVELO_VERSION "\n");
+    case CommandLine::Request::UnrecognizedOption: refusal += "unrecognized option '"; break;
+    case CommandLine::Request::UnexpectedArgument: refusal += "unexpected argument '"; break;
+  }
+  refusal.append(commandLine.offending).append("'\nTry 'tarvelo --help' for more information.\n");
+  complain(refusal);
+  std::_Exit(kStatusUsage);
 }
 
 }  // namespace
 
 void startProgram(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument(argv[i]);
-    if (argument == "--help" || argument == "-h") {
-      printUsage();
-      std::exit(kStatusNormal);
-    }
-    if (argument == "--version") {
-      std::fputs("tarvelo " TARVELO_VERSION "\n", stdout);
-      std::exit(kStatusNormal);
-    }
-  }
+  followCommandLine(argc, argv);
   prepareStandardStreams();
   // Outlives the run: the process exits from inside it, without unwinding.
   static std::optional<TtyBackEnd> backEnd;
@@ -47,6 +66,8 @@ void startProgram(int argc, char** argv) {
   try {
     backEnd.emplace();
     status = runProgram(*backEnd);
+    // The fatal report went to the output that failed; the person learns why from here.
+    if (const auto cause = backEnd->standardOutputFailure()) complainAboutStandardOutput(*cause);
   } catch (const std::bad_alloc&) {
     // Memory ran out before the console existed to report it.
     static constexpr char kReport[] = "\r\nOut of memory\r\n";

@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "terminal/escape_sequences.h"
 
 namespace tarvelo {
 namespace {
 
-constexpr char kEsc = '\x1B';
+using escape::kCsiIntroducer;
+using escape::kEscape;
+using escape::kSs3Introducer;
+
 // A control sequence longer than this is garbage, not a key: it is dropped.
 constexpr std::size_t kLongestSequence = 64;
 
@@ -318,7 +322,8 @@ Key withAlt(Key key) {
 // ESC [ ... or ESC O ..., from `bytes` starting at the ESC.
 Decoded decodeSequence(std::string_view bytes) {
   if (bytes.size() < 3) return {};
-  if (bytes[1] == '[' && bytes[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A .. E
+  // The Linux console's F1 to F5: ESC [ [ A .. E
+  if (bytes[1] == kCsiIntroducer && bytes[2] == '[') {
     if (bytes.size() < 4) return {};
     const char letter = bytes[3];
     if (letter >= 'A' && letter <= 'E') return {4, functionKey(letter - 'A' + 1, {})};
@@ -327,16 +332,16 @@ Decoded decodeSequence(std::string_view bytes) {
   const auto sequence = scanSequence(bytes, 2);
   if (!sequence) return {};
   if (sequence->broken) return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
-  return {sequence->length, bytes[1] == '[' ? csiKey(*sequence) : ss3Key(*sequence)};
+  return {sequence->length, bytes[1] == kCsiIntroducer ? csiKey(*sequence) : ss3Key(*sequence)};
 }
 
 Decoded decodeEscape(std::string_view bytes) {
   if (bytes.size() < 2) return {};
   const char second = bytes[1];
-  if (second == '[' || second == 'O') return decodeSequence(bytes);
-  if (second == kEsc) {
+  if (second == kCsiIntroducer || second == kSs3Introducer) return decodeSequence(bytes);
+  if (second == kEscape) {
     if (bytes.size() < 3) return {};
-    if (bytes[2] == '[' || bytes[2] == 'O') {
+    if (bytes[2] == kCsiIntroducer || bytes[2] == kSs3Introducer) {
       const Decoded inner = decodeSequence(bytes.substr(1));
       if (inner.consumed == 0) return {};
       if (!inner.key) return {inner.consumed + 1, std::nullopt, inner.overlong};
@@ -373,11 +378,12 @@ bool KeyDecoder::hasPartial() const { return !pending_.empty() || skippingSequen
 // Alt+O it also is, and ESC [ Alt+[; a cut-off sequence or character is dropped.
 void KeyDecoder::expirePartial() {
   skippingSequence_ = false;
-  if (pending_ == "\x1B") {
+  if (pending_ == std::string{kEscape}) {
     keys_.push_back(Key::character(27));
-  } else if (pending_ == "\x1BO") {
+  } else if (pending_ == std::string{kEscape, kSs3Introducer}) {
     keys_.push_back(altKey('O'));
-  } else if (pending_ == "\x1B[" || pending_ == "\x1B\x1B") {
+  } else if (pending_ == std::string{kEscape, kCsiIntroducer} ||
+             pending_ == std::string{kEscape, kEscape}) {
     keys_.push_back(other());
   }
   pending_.clear();
@@ -404,7 +410,7 @@ void KeyDecoder::decodeAvailable() {
       }
     }
     Decoded decoded;
-    if (byte == static_cast<unsigned char>(kEsc)) {
+    if (byte == static_cast<unsigned char>(kEscape)) {
       decoded = decodeEscape(rest);
     } else if (byte == eraseCharacter_) {
       decoded = {1, Key::character(8)};

@@ -13,14 +13,14 @@ constexpr std::size_t kFlushThreshold = 8192;
 }
 
 void DescriptorOutput::write(std::string_view bytes) {
-  if (failed_) return;
+  if (failure_) return;
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushThreshold) flush();
 }
 
 void DescriptorOutput::flush() {
   std::size_t done = 0;
-  while (!failed_ && done < buffer_.size()) {
+  while (!failure_ && done < buffer_.size()) {
     const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (written >= 0) {
       done += static_cast<std::size_t>(written);
@@ -32,10 +32,9 @@ void DescriptorOutput::flush() {
       ::poll(&ready, 1, -1);
       continue;
     }
-    const int cause = errno;
-    failed_ = true;
+    failure_ = errno;
     buffer_.clear();
-    raiseRunTimeError(deviceErrorFor(cause));
+    raiseRunTimeError(deviceErrorFor(*failure_));
   }
   buffer_.clear();
 }

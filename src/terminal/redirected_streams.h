@@ -1,6 +1,7 @@
 // Standard output and standard input when they are not the console: plain byte streams.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,19 +10,21 @@
 
 namespace tarvelo {
 
-// Buffered writes to a file descriptor; a failed write raises the matching device error.
+// Buffered writes to a file descriptor; a failed write raises the matching device error. After a
+// failure nothing more is attempted, so the fatal report cannot fail twice.
 class DescriptorOutput final : public OutputStream {
  public:
   explicit DescriptorOutput(int fd) : fd_(fd) {}
   void write(std::string_view bytes) override;
   void flush() override;
-  // After a failure nothing more is attempted: the fatal report must not fail twice.
-  bool failed() const { return failed_; }
+  // The errno of the write that failed: the device error's number cannot tell a full disk from
+  // a closed pipe, and the person should be told which.
+  std::optional<int> failure() const { return failure_; }
 
  private:
   int fd_;
   std::string buffer_;
-  bool failed_ = false;
+  std::optional<int> failure_;
 };
 
 // Bytes of a redirected standard input as keys. 13 ends a line; so does 10 unless it directly

@@ -1,7 +1,7 @@
 // The terminal layer: the one place that owns the tty. It puts the terminal in raw mode for the
 // run and restores it on every way out (signals included), draws the screen model with ECMA-48 /
-// xterm sequences, and decodes the keys the terminal sends. Every sequence it writes is listed in
-// terminal_renderer.h.
+// xterm sequences, and decodes the keys the terminal sends. Every sequence it writes is named in
+// escape_sequences.h.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <iterator>
 
-#include "terminal/terminal_renderer.h"
+#include "terminal/escape_sequences.h"
 
 namespace tarvelo::terminal_modes {
 namespace {
@@ -55,7 +55,7 @@ void setModes(const termios& modes) {
 
 // Async-signal-safe: write, tcsetattr, sigprocmask only.
 void putTerminalBack() {
-  const std::string_view bytes = TerminalRenderer::kRestoreBytes;
+  const std::string_view bytes = escape::kRestore;
   writeFully(drawFd, bytes.data(), bytes.size());
   if (modesFd >= 0) setModes(savedModes);
 }
@@ -92,7 +92,7 @@ void onContinue(int) {
   const int savedErrno = errno;
   if (entered != 0 && inForeground()) {
     setModes(programModes);
-    const std::string_view bytes = TerminalRenderer::kProgramModeBytes;
+    const std::string_view bytes = escape::kProgramMode;
     writeFully(drawFd, bytes.data(), bytes.size());
   }
   redrawRequested = 1;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "screen/cp437.h"
+#include "terminal/escape_sequences.h"
 
 namespace tarvelo {
 namespace {
@@ -54,33 +54,14 @@ void appendRgb(std::string& out, int selector, int colour) {
 }
 
 void appendForeground(std::string& out, int colour, bool trueColor) {
-  if (trueColor) return appendRgb(out, 38, colour);
+  if (trueColor) return appendRgb(out, escape::kSgrRgbForeground, colour);
   const int ansi = kAnsiForCga[static_cast<std::size_t>(colour & 7)];
-  appendNumber(out, (colour >= 8 ? 90 : 30) + ansi);
+  appendNumber(out, (colour >= 8 ? escape::kSgrBrightForeground : escape::kSgrForeground) + ansi);
 }
 
 void appendBackground(std::string& out, int colour, bool trueColor) {
-  if (trueColor) return appendRgb(out, 48, colour);
-  appendNumber(out, 40 + kAnsiForCga[static_cast<std::size_t>(colour)]);
-}
-
-// CSI n <final>, with the parameter left out where 1 is the default.
-std::string csiCount(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) appendNumber(s, n);
-  s += final;
-  return s;
-}
-
-std::string cup(int row, int column) {
-  std::string s = "\x1b[";
-  if (row != 1 || column != 1) appendNumber(s, row);
-  if (column != 1) {
-    s += ';';
-    appendNumber(s, column);
-  }
-  s += 'H';
-  return s;
+  if (trueColor) return appendRgb(out, escape::kSgrRgbBackground, colour);
+  appendNumber(out, escape::kSgrBackground + kAnsiForCga[static_cast<std::size_t>(colour)]);
 }
 
 }  // namespace
@@ -119,16 +100,19 @@ void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size
   width_ = screen.width();
   rows_ = screen.rows();
   shown_.assign(static_cast<std::size_t>(width_ * rows_), ShownCell{});
-  out_ += kProgramModeBytes;
+  out_ += escape::kProgramMode;
   cursorShown_ = false;
   pen_.reset();
   if (const auto blank = clearingAttribute(screen)) {
     // Erased in the colour of most of the screen: only the other cells are left to write.
     setPen(*blank);
-    out_ += "\x1b[H\x1b[2J";
+    out_ += escape::kCursorHome;
+    out_ += escape::kEraseScreen;
     shown_.assign(shown_.size(), ShownCell{Cell{' ', *blank}, true});
   } else {
-    out_ += "\x1b[0m\x1b[H\x1b[2J";
+    out_ += escape::kResetAttributes;
+    out_ += escape::kCursorHome;
+    out_ += escape::kEraseScreen;
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -169,14 +153,12 @@ void TerminalRenderer::scrollIfCheaper(const TextScreen& screen, std::uint64_t l
 
   const bool wholeScreen = bottom == size_.rows;
   if (!wholeScreen) {
-    out_ += "\x1b[1;";
-    appendNumber(out_, bottom);
-    out_ += 'r';
+    out_ += escape::scrollRegion(1, bottom);
     cursorRow_ = cursorColumn_ = 0;  // DECSTBM homes the cursor on some terminals, not all
   }
   moveTo(bottom, 1);
-  out_.append(static_cast<std::size_t>(n), '\n');
-  if (!wholeScreen) out_ += "\x1b[r";
+  out_.append(static_cast<std::size_t>(n), escape::kLineFeed);
+  if (!wholeScreen) out_ += escape::kResetScrollRegion;
   cursorRow_ = cursorColumn_ = 0;
 
   for (int row = 1; row <= bottom; ++row) {
@@ -226,7 +208,8 @@ int TerminalRenderer::eraseBlanks(const TextScreen& screen, int row, int column)
   if (changed < (toLineEnd ? kLeastForLineErase : kLeastForCountErase)) return 0;
   moveTo(row, column);
   setPen(wanted.attribute);
-  out_ += toLineEnd ? "\x1b[K" : csiCount(last - column + 1, 'X');
+  out_ += toLineEnd ? std::string(escape::kEraseToLineEnd)
+                    : escape::eraseCharacters(last - column + 1);
   for (int c = column; c <= last; ++c) shown(row, c) = ShownCell{wanted, true};
   return last;
 }
@@ -242,16 +225,18 @@ void TerminalRenderer::moveTo(int row, int column) {
 }
 
 std::string TerminalRenderer::cursorMove(int row, int column) const {
-  std::string best = cup(row, column);
+  std::string best = escape::cursorPosition(row, column);
   if (cursorRow_ == 0) return best;
   std::string vertical;
-  if (row > cursorRow_) vertical = csiCount(row - cursorRow_, 'B');
-  if (row < cursorRow_) vertical = csiCount(cursorRow_ - row, 'A');
-  std::string horizontal = csiCount(column, 'G');
-  if (column == 1) horizontal.assign(1, '\r');
+  if (row > cursorRow_) vertical = escape::cursorDown(row - cursorRow_);
+  if (row < cursorRow_) vertical = escape::cursorUp(cursorRow_ - row);
+  std::string horizontal = escape::cursorToColumn(column);
+  if (column == 1) horizontal.assign(1, escape::kCarriageReturn);
   if (cursorColumn_ != 0 && column != cursorColumn_) {
     const int step = column - cursorColumn_;
-    std::string relative = step == -1 ? "\b" : csiCount(std::abs(step), step > 0 ? 'C' : 'D');
+    std::string relative = step == -1    ? std::string(1, escape::kBackspace)
+                           : step > 0    ? escape::cursorForward(step)
+                                         : escape::cursorBack(-step);
     if (relative.size() < horizontal.size()) horizontal = relative;
   } else if (column == cursorColumn_) {
     horizontal.clear();
@@ -260,8 +245,8 @@ std::string TerminalRenderer::cursorMove(int row, int column) const {
   // Down to column 1: CR and line feeds, which land there whether or not the tty adds a CR to
   // each LF. None is at the bottom row, so none scrolls.
   if (column == 1 && row > cursorRow_ && row <= size_.rows) {
-    std::string lineFeeds = cursorColumn_ == 1 ? "" : "\r";
-    lineFeeds.append(static_cast<std::size_t>(row - cursorRow_), '\n');
+    std::string lineFeeds = cursorColumn_ == 1 ? "" : std::string(1, escape::kCarriageReturn);
+    lineFeeds.append(static_cast<std::size_t>(row - cursorRow_), escape::kLineFeed);
     if (lineFeeds.size() < best.size()) best = lineFeeds;
   }
   return best;
@@ -294,16 +279,16 @@ void TerminalRenderer::setPen(TextAttribute attribute) {
   const int fg = foregroundOf(attribute);
   const int bg = backgroundOf(attribute);
   const bool known = pen_.has_value();
-  if (!known) parameters = "0";
+  if (!known) parameters = std::to_string(escape::kSgrReset);
   if (!known || foregroundOf(*pen_) != fg)
     add([&](std::string& s) { appendForeground(s, fg, options_.trueColor); });
   if (!known || backgroundOf(*pen_) != bg)
     add([&](std::string& s) { appendBackground(s, bg, options_.trueColor); });
   if (known ? blinks(*pen_) != blinks(attribute) : blinks(attribute))
-    add([&](std::string& s) { s += blinks(attribute) ? "5" : "25"; });
-  out_ += "\x1b[";
-  out_ += parameters;
-  out_ += 'm';
+    add([&](std::string& s) {
+      appendNumber(s, blinks(attribute) ? escape::kSgrBlink : escape::kSgrSteady);
+    });
+  out_ += escape::graphicRendition(parameters);
   pen_ = attribute;
 }
 
@@ -335,7 +320,7 @@ void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor,
   // write, and hiding and showing would cost more than the frame itself.
   constexpr std::size_t kShortFrameBytes = 80;  // about one row of text
   if (cellsChanged && out_.size() > kShortFrameBytes && cursorShown_ != false) {
-    out_.insert(0, "\x1b[?25l");
+    out_.insert(0, escape::kCursorHidden);
     cursorShown_ = false;
   }
   const int row = std::min(screen.cursorRow(), visibleRows());
@@ -343,12 +328,13 @@ void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor,
   moveTo(row, column);
   if (cursor.visible) {
     if (cursorShape_ != cursor.shape) {
-      out_ += cursor.shape == CursorShape::Insert ? "\x1b[1 q" : "\x1b[3 q";
+      out_ += cursor.shape == CursorShape::Insert ? escape::kBlinkingBlockCursor
+                                                  : escape::kBlinkingUnderlineCursor;
       cursorShape_ = cursor.shape;
     }
-    if (cursorShown_ != true) out_ += "\x1b[?25h";
+    if (cursorShown_ != true) out_ += escape::kCursorShown;
   } else if (cursorShown_ != false) {
-    out_ += "\x1b[?25l";
+    out_ += escape::kCursorHidden;
   }
   cursorShown_ = cursor.visible;
 }

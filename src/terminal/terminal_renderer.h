@@ -1,35 +1,13 @@
 // Draws frames of the screen model on an ECMA-48 / xterm terminal. Pure: it turns a model and a
 // cursor into bytes and keeps a shadow copy of what the terminal shows, so that each frame writes
-// only what changed. It knows no file descriptor; the terminal layer writes the bytes.
-//
-// Every sequence the program ever writes to the terminal (ESC is 0x1B, CSI is ESC [):
-//
-//   CSI ? 7 l          DECAWM off for the run: a cell written in the last column never wraps or
-//                      scrolls the terminal.
-//   CSI ? 7 h          DECAWM on again when the program ends.
-//   CSI ? 25 l / h     DECTCEM: cursor hidden while the program writes (frames longer than a row),
-//                      shown while a prompt waits for a key, and shown again at the end.
-//   CSI n SP q         DECSCUSR: 3 blinking underline (overwrite mode), 1 blinking block (insert
-//                      mode), 0 the terminal's default shape at the end.
-//   CSI 0 m            SGR reset: before the first frame, and at the end.
-//   CSI ... m          SGR colours: 30-37 / 90-97 foreground, 40-47 background, 5 blink and
-//                      25 steady; with a true-colour terminal 38;2;r;g;b and 48;2;r;g;b instead.
-//   CSI H, CSI 2 J     Home and erase the whole screen: only when the terminal's content is
-//                      unknown (first frame, resize); in the screen's most common blank colour
-//                      when the terminal erases in the current background and shows nothing
-//                      beside the model.
-//   CSI K, CSI n X     EL, ECH: a run of blanks in one steady colour, to the end of the row or
-//                      long enough to pay for the move after it, is erased instead of written
-//                      (only where the terminal erases in the current background).
-//   CSI r ; c H        CUP, and the shorter relative moves when they are cheaper:
-//   CSI n A / B / C / D   CUU, CUD, CUF, CUB; CSI n G (CHA); CR (0x0D); BS (0x08).
-//   CSI t ; b r        DECSTBM: the scrolling rows for a scroll, and CSI r to reset them after;
-//   LF (0x0A)          at the bottom of that region, scrolls it up one row; elsewhere, after CR,
-//                      moves down to column 1 of a later row.
-//   BEL (0x07)         the bell.
-//   Text               cell glyphs: UTF-8 for code page 437 where the locale is UTF-8 (so codes
-//                      below 32 and 127 are drawn as glyphs, never sent as controls), else ASCII
-//                      32-126 with '?' standing in for the other codes.
+// only what changed. It knows no file descriptor; the terminal layer writes the bytes. The
+// sequences it writes are those of escape_sequences.h: cursor moves (CUP, or CUU, CUD, CUF, CUB,
+// CHA, CR, BS and line feeds when shorter), SGR colours (the 16 ANSI colours, or 24-bit with a
+// true-colour terminal), erasing (ED 2 only when the terminal's content is unknown, EL and ECH
+// for runs of blanks, only where the terminal erases in the current background), the scrolling
+// region for a scroll, the cursor's visibility and shape, glyphs as UTF-8 for code page 437
+// where the locale is UTF-8 (so codes below 32 and 127 are drawn, never sent as controls), else
+// ASCII 32-126 with '?' standing in for the others.
 #pragma once
 
 #include <algorithm>
@@ -70,12 +48,6 @@ class TerminalRenderer {
   void invalidate() { valid_ = false; }
 
   const RenderOptions& options() const { return options_; }
-
-  // Written when the run starts: autowrap off, cursor hidden.
-  static constexpr std::string_view kProgramModeBytes = "\x1b[?7l\x1b[?25l";
-  // Written on every way out: colours reset, autowrap on, default cursor shape, cursor shown.
-  // The cursor stays where the last frame left it.
-  static constexpr std::string_view kRestoreBytes = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
 
  private:
   struct ShownCell {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "console/back_end.h"
 #include "terminal/redirected_streams.h"
@@ -29,6 +30,8 @@ class TtyBackEnd final : public ConsoleBackEnd {
 
   // The terminal, when one was opened.
   Terminal* terminal() { return terminal_.get(); }
+  // The errno of the redirected standard output's failed write, if one failed.
+  std::optional<int> standardOutputFailure() const { return standardOutput_.failure(); }
 
  private:
   ConsoleStreams streams_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
+#include "terminal/escape_sequences.h"
 #include "terminal/terminal_renderer.h"
 #include "screen/harness.h"
 #include "screen/screen_model.h"
@@ -140,7 +141,7 @@ TEST(RendererOnEmulator, LastCellOfTheLastRowDoesNotScroll) {
     screen.putChar('!');
     TerminalRenderer renderer;
     Emulator emulator(geometry.rows, geometry.columns);
-    emulator.feed(std::string(TerminalRenderer::kProgramModeBytes));
+    emulator.feed(std::string(escape::kProgramMode.view()));
     emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Overwrite},
                                   TerminalSize{geometry.rows, geometry.columns}));
     EXPECT_EQ(emulator.rowText(1), "top row") << emulator.transcript();

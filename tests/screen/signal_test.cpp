@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "terminal/terminal_renderer.h"
+#include "terminal/escape_sequences.h"
 #include "screen/harness.h"
 
 namespace tarvelo::screen_test {
@@ -26,7 +26,7 @@ void expectTerminalAsBefore(const PtySession& session, const std::string& label)
 
 TEST(SignalWhileWaiting, OnlyTheRestoreBytesFollowTheSignal) {
   // What the restore has to do, whatever bytes it uses.
-  const std::string_view restore = TerminalRenderer::kRestoreBytes;
+  const std::string_view restore = escape::kRestore.view();
   ASSERT_NE(restore.find("\x1b[0m"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?25h"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?7h"), std::string_view::npos);
@@ -75,7 +75,7 @@ TEST(SignalWhileWaiting, RedirectedOutputKeepsWhatWasWritten) {
       session.sendSignal(sig);
       ASSERT_TRUE(session.waitForExit()) << label;
       EXPECT_EQ(session.terminatingSignal(), sig) << label;
-      EXPECT_EQ(session.output().substr(before), TerminalRenderer::kRestoreBytes) << label;
+      EXPECT_EQ(session.output().substr(before), escape::kRestore.view()) << label;
       expectTerminalAsBefore(session, label);
     }
     std::ifstream file(path, std::ios::binary);

@@ -1,12 +1,14 @@
 // Starts a program with its standard streams arranged by the test (a pipe, /dev/full, a closed
-// descriptor, a directory), collects what it writes to a pipe, and kills it if it has not ended
-// within a deadline, so that a hang fails the test instead of stalling the suite.
+// descriptor, a directory), collects what it writes to standard output and error, and kills it
+// if it has not ended within a deadline, so that a hang fails the test instead of stalling the
+// suite.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,15 +24,16 @@ extern char** environ;
 namespace tarvelo::testing {
 
 enum class StreamSetup {
-  Pipe,          // stdin: fed from `input` then closed; stdout: collected
+  Pipe,          // stdin: fed from `input` then closed; stdout and stderr: collected
   Closed,        // the descriptor is closed in the child
-  DevFull,       // stdout only: every write fails with ENOSPC
+  DevFull,       // stdout, stderr: every write fails with ENOSPC
   BrokenPipe,    // stdout only: a pipe whose read end is already closed
   Directory,     // stdin only: a directory, whose read fails with EISDIR
 };
 
 struct FaultRun {
   std::string output;  // what arrived on the stdout pipe (StreamSetup::Pipe only)
+  std::string errors;  // what was written to stderr (StreamSetup::Pipe only)
   int status = -1;     // exit status, or 128 + signal
   bool timedOut = false;
 };
@@ -40,6 +43,7 @@ struct FaultSpawn {
   std::string input;
   StreamSetup stdinSetup = StreamSetup::Pipe;
   StreamSetup stdoutSetup = StreamSetup::Pipe;
+  StreamSetup stderrSetup = StreamSetup::Pipe;
   std::vector<std::string> environment;  // extra NAME=value entries
   std::vector<std::string> unset{"NO87"};
   std::chrono::milliseconds deadline{20000};
@@ -62,6 +66,10 @@ inline FaultRun spawnWithFaults(const FaultSpawn& launch) {
   int toChild[2] = {-1, -1};
   int fromChild[2] = {-1, -1};
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return run;
+  // Standard error goes to a file in memory, read once the child has ended: no second pipe to
+  // keep drained.
+  const int errorsFile = memfd_create("stderr", MFD_CLOEXEC);
+  if (errorsFile < 0) return run;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -80,6 +88,13 @@ inline FaultRun spawnWithFaults(const FaultSpawn& launch) {
     case StreamSetup::BrokenPipe:
     case StreamSetup::Pipe:
     default: posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO); break;
+  }
+  switch (launch.stderrSetup) {
+    case StreamSetup::Closed: posix_spawn_file_actions_addclose(&actions, STDERR_FILENO); break;
+    case StreamSetup::DevFull:
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/full", O_WRONLY, 0);
+      break;
+    default: posix_spawn_file_actions_adddup2(&actions, errorsFile, STDERR_FILENO); break;
   }
   // The child starts with every signal at its default action, SIGPIPE included: ignoring it is
   // the program's own job.
@@ -111,6 +126,7 @@ inline FaultRun spawnWithFaults(const FaultSpawn& launch) {
   close(toChild[0]);
   close(fromChild[1]);
   if (spawned != 0) {
+    close(errorsFile);
     close(toChild[1]);
     if (launch.stdoutSetup != StreamSetup::BrokenPipe) close(fromChild[0]);
     return run;
@@ -160,6 +176,11 @@ inline FaultRun spawnWithFaults(const FaultSpawn& launch) {
     }
   }
   feeder.join();
+  char buffer[4096];
+  for (ssize_t n; (n = pread(errorsFile, buffer, sizeof buffer,
+                             static_cast<off_t>(run.errors.size()))) > 0;)
+    run.errors.append(buffer, static_cast<std::size_t>(n));
+  close(errorsFile);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -2,6 +2,8 @@
 // still can, and never hangs or dies of a signal.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,15 +27,16 @@ bool isLocationThenLineEnd(const std::string& tail) {
 constexpr char kFullSession[] = "\n1\n0\n1\n0\n0\n0\n1\n0\n0\n0\n\n";
 
 // Output whose every write fails: the report cannot be seen, since writing it fails too, but the
-// status says so, whatever the input would have led to.
-TEST(FaultStreams, FailingStandardOutputEndsWithStatusOne) {
+// status says so, whatever the input would have led to, and standard error says why.
+TEST(FaultStreams, FailingStandardOutputEndsWithStatusOneAndOneLineOnStandardError) {
   const struct {
     const char* name;
     StreamSetup output;
+    int cause;
   } outputs[] = {
-      {"/dev/full", StreamSetup::DevFull},
-      {"pipe without reader", StreamSetup::BrokenPipe},
-      {"closed", StreamSetup::Closed},
+      {"/dev/full", StreamSetup::DevFull, ENOSPC},
+      {"pipe without reader", StreamSetup::BrokenPipe, EPIPE},
+      {"closed", StreamSetup::Closed, EBADF},
   };
   const struct {
     const char* name;
@@ -51,7 +54,36 @@ TEST(FaultStreams, FailingStandardOutputEndsWithStatusOne) {
       const auto run = spawnWithFaults(launch);
       EXPECT_FALSE(run.timedOut) << output.name << ", " << input.name;
       EXPECT_EQ(run.status, 1) << output.name << ", " << input.name;
+      EXPECT_EQ(run.errors,
+                std::string("tarvelo: standard output: ") + std::strerror(output.cause) + "\n")
+          << output.name << ", " << input.name;
     }
+  }
+}
+
+// With standard error failing as well there is nowhere to say it: the same status, no hang, and
+// nothing leaks elsewhere.
+TEST(FaultStreams, FailingStandardOutputAndErrorEndWithStatusOne) {
+  for (const StreamSetup errors : {StreamSetup::DevFull, StreamSetup::Closed}) {
+    for (const StreamSetup output : {StreamSetup::DevFull, StreamSetup::BrokenPipe}) {
+      FaultSpawn launch;
+      launch.input = kFullSession;
+      launch.stdoutSetup = output;
+      launch.stderrSetup = errors;
+      const auto run = spawnWithFaults(launch);
+      EXPECT_FALSE(run.timedOut);
+      EXPECT_EQ(run.status, 1);
+    }
+  }
+}
+
+// A standard output that works says nothing on standard error, whatever way the run ends.
+TEST(FaultStreams, WorkingStandardOutputLeavesStandardErrorEmpty) {
+  for (const std::string& input : {std::string(kFullSession), std::string(), std::string("\x03")}) {
+    FaultSpawn launch;
+    launch.input = input;
+    const auto run = spawnWithFaults(launch);
+    EXPECT_EQ(run.errors, "") << input;
   }
 }
 

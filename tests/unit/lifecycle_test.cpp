@@ -40,20 +40,5 @@ TEST(Lifecycle, No87ValueIsWrittenFirstWithoutLeadingBlanks) {
   EXPECT_EQ(lowerCase.output.rfind("\r\n ", 0), 0u);
 }
 
-TEST(Lifecycle, HelpAndVersionExitZeroWithoutRunning) {
-  const auto help = runProgram("", {}, {"NO87"}, {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("Usage: tarvelo"), std::string::npos);
-  const auto version = runProgram("", {}, {"NO87"}, {"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output.rfind("tarvelo ", 0), 0u);
-}
-
-TEST(Lifecycle, OtherArgumentsAreIgnored) {
-  const auto run = runProgram("", {}, {"NO87"}, {"--frobnicate"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("DEPRESSION TEST"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace tarvelo

@@ -1,5 +1,6 @@
 // What the renderer writes, byte by byte: only changes, in few bytes, and nothing a terminal
 // could take for a control from the cells themselves.
+#include "terminal/escape_sequences.h"
 #include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
@@ -183,13 +184,13 @@ TEST(TerminalRenderer, FirstFrameAndResizeDrawEverything) {
   const TextScreen screen = promptScreen();
   // Erased in the screen's blue, then every cell that is not a blue blank written.
   const std::string first = renderer.render(screen, kHidden, kFull);
-  EXPECT_EQ(first, std::string(TerminalRenderer::kProgramModeBytes) +
+  EXPECT_EQ(first, std::string(escape::kProgramMode.view()) +
                        "\x1b[0;37;44m\x1b[H\x1b[2J\x1b[3;10H\x1b[93mA title in yellow"
                        "\x1b[10H\x1b[37mYour answer? ");
   // On a larger terminal the erase is in the default colours (the cells beside the model stay
   // so), and the model's rows are erased in blue and written again.
   const std::string larger = renderer.render(screen, kHidden, TerminalSize{30, 100});
-  EXPECT_EQ(larger.rfind(std::string(TerminalRenderer::kProgramModeBytes) + "\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(larger.rfind(std::string(escape::kProgramMode.view()) + "\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   EXPECT_NE(larger.find("\x1b[0;37;44m\x1b[80X"), std::string::npos) << larger;
   EXPECT_NE(larger.find("A title in yellow"), std::string::npos);
   EXPECT_NE(larger.find("Your answer?"), std::string::npos);
