@@ -27,9 +27,16 @@
   const againButton = document.getElementById('again');
   const screenReaderSwitch = document.getElementById('screen-reader');
 
+  // The largest font up to 16 px with which the 80 columns fit the window (a cell of these
+  // fonts is about 0.6 of the font size wide), so a phone shows the whole screen.
+  function fittingFontSize() {
+    const width = document.documentElement.clientWidth - 32;
+    return Math.max(6, Math.min(16, Math.floor(width / columns / 0.6)));
+  }
+
   const terminal = new Terminal({
     cols: columns, rows: rows, scrollback: 0, theme: cgaTheme, fontFamily: fontStack,
-    fontSize: 16, cursorBlink: true, cursorStyle: 'underline', minimumContrastRatio: 1,
+    fontSize: fittingFontSize(), cursorBlink: true, cursorStyle: 'underline', minimumContrastRatio: 1,
     drawBoldTextInBrightColors: false, screenReaderMode: false,
   });
   terminal.open(screenElement);
@@ -189,8 +196,12 @@
     }
   }
 
-  // The covers follow the cells when the screen changes size (zoom, fonts).
+  // The covers follow the cells when the screen changes size (zoom, fonts, window).
   new ResizeObserver(layBlinkCovers).observe(screenElement);
+  window.addEventListener('resize', () => {
+    const size = fittingFontSize();
+    if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+  });
 
   terminal.onData((data) => {
     if (run) run.typed(data);

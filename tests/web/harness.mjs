@@ -76,9 +76,9 @@ export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).hre
 
 // One open page: typing, waiting until the program waits for a key, reading the screen.
 export class PageSession {
-  static async open(browser, url) {
+  static async open(browser, url, viewport = { width: 1000, height: 720 }) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1000, height: 720 });
+    await page.setViewport(viewport);
     const session = new PageSession(page);
     await page.evaluateOnNewDocument(() => {
       window.policyViolations = [];

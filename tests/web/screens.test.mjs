@@ -120,6 +120,22 @@ describe('screens', () => {
     await session.close();
   });
 
+  test("the whole screen fits a phone's width, also after the window narrows", async () => {
+    const fits = (session) => session.page.evaluate(() =>
+      document.getElementById('screen').getBoundingClientRect().right <= window.innerWidth &&
+      document.documentElement.scrollWidth <= window.innerWidth);
+    const phone = await PageSession.open(browser, server.url, { width: 390, height: 844 });
+    assert.ok(await fits(phone), 'at load');
+    assertRow(await phone.screen(), 2, '                           DEPRESSION TEST');
+    await phone.close();
+    const session = await openPage();
+    await session.page.setViewport({ width: 390, height: 844 });
+    await session.page.waitForFunction(() =>
+      document.getElementById('screen').getBoundingClientRect().right <= window.innerWidth, { timeout: 2000 });
+    assert.ok(await fits(session), 'after narrowing');
+    await session.close();
+  });
+
   test('the question screen: the heading in grey on brown, the prompts one below the other', async () => {
     const session = await openPage();
     await startQuestions(session);
