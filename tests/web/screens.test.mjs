@@ -154,6 +154,21 @@ describe('screens', () => {
     await session.close();
   });
 
+  test('keys typed faster than the screen follows are all taken, in order', async () => {
+    const session = await openPage();
+    for (const key of ['Enter', '0', 'Enter', '1', 'Enter', '2', 'Enter', '0', 'Enter']) {
+      await session.page.keyboard.press(key);
+    }
+    await session.settle();
+    const screen = await session.screen();
+    assertRow(screen, 4, prompts[0] + '0');
+    assertRow(screen, 5, prompts[1] + '1');
+    assertRow(screen, 6, prompts[2] + '2');
+    assertRow(screen, 7, prompts[2] + '0');
+    assertRow(screen, 8, prompts[3]);
+    await session.close();
+  });
+
   test('answers above 1 (2, 1.5) ask the same statement again; a line that is no number is refused', async () => {
     const session = await openPage();
     await startQuestions(session);
