@@ -31,8 +31,7 @@ void Console::printLine(std::string_view text) {
     screen_.printLine(text);
     return;
   }
-  const auto columnsLeft = static_cast<std::size_t>(screen_.width() - outputColumn_ + 1);
-  if (outputColumn_ != 1 && text.size() > columnsLeft) newLine();
+  if (lineEndBeforeText(outputColumn_, screen_.width(), text.size())) newLine();
   writeText(text);
   newLine();
 }
@@ -55,6 +54,21 @@ void Console::newLine() {
   }
   standardOutput_->write("\r\n");
   outputColumn_ = 1;
+}
+
+void Console::endTypedLine(std::string_view line) {
+  touch();
+  if (streams_.stdoutIsConsole) {
+    screen_.newLine();
+    return;
+  }
+  if (streams_.typedLinesEchoed) {
+    outputColumn_ = 1;
+  } else {
+    writeText(line);
+    newLine();
+  }
+  if (streams_.stdinIsConsole) screen_.newLine();
 }
 
 void Console::putChar(std::uint8_t code) {

@@ -19,6 +19,9 @@ namespace tarvelo {
 struct ConsoleStreams {
   bool stdinIsConsole = false;
   bool stdoutIsConsole = false;
+  // Standard input is a terminal in its own line mode, which echoes each typed line and its line
+  // end where standard output shows them: the program must not write the line a second time.
+  bool typedLinesEchoed = false;
 };
 
 class Console {
@@ -40,6 +43,9 @@ class Console {
   void printLine(std::string_view text);
   void writeText(std::string_view text);
   void newLine();
+  // Ends the line the user typed: a line end on the screen; on redirected output the line as
+  // read and its line end, unless the terminal has shown both already.
+  void endTypedLine(std::string_view line);
   // The editor's echo always lands on the screen model.
   void putChar(std::uint8_t code);
   void setCursor(int row, int column);

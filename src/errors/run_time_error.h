@@ -17,11 +17,9 @@ namespace error {
 inline constexpr RunTimeError IllegalFunctionCall = 5;
 inline constexpr RunTimeError Overflow = 6;
 inline constexpr RunTimeError OutOfMemory = 7;
-inline constexpr RunTimeError DivisionByZero = 11;
 inline constexpr RunTimeError TypeMismatch = 13;
 inline constexpr RunTimeError DeviceTimeout = 24;
 inline constexpr RunTimeError DeviceFault = 25;
-inline constexpr RunTimeError OutOfPaper = 27;
 inline constexpr RunTimeError DeviceIoError = 57;
 inline constexpr RunTimeError InputPastEndOfFile = 62;
 inline constexpr RunTimeError DeviceUnavailable = 68;
@@ -37,11 +35,6 @@ inline constexpr RunTimeError In = 0x8008;
 inline constexpr RunTimeError Module = 0x800B;
 inline constexpr RunTimeError AtAddress = 0x800C;
 inline constexpr RunTimeError Break = 0x800D;
-inline constexpr RunTimeError RequiresDos = 0x9800;
-inline constexpr RunTimeError StackOverflow = 0x9A00;
-inline constexpr RunTimeError FloatingPointNotLoaded = 0x9A02;
-inline constexpr RunTimeError IntegerDivideByZero = 0x9A03;
-inline constexpr RunTimeError LowLevelHeading = 0x9AFF;
 }  // namespace message
 
 // The text for a number: numbered run-time errors (high byte 0) are looked up under 0x1000 plus

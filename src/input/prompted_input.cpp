@@ -19,19 +19,6 @@ struct Taken {
   std::optional<RunTimeError> message;
 };
 
-// Ends the edited line. With standard output redirected, the whole line and its line end go
-// there; the screen gets the line end as well when the line was typed on it.
-void endLine(Console& console, std::string_view line) {
-  const ConsoleStreams streams = console.streams();
-  if (streams.stdoutIsConsole) {
-    console.newLine();
-    return;
-  }
-  console.writeText(line);
-  console.newLine();
-  if (streams.stdinIsConsole) console.screen().newLine();
-}
-
 // An empty row (the line has been ended already), the message if any, "Redo from start".
 void showRefusal(Console& console, std::optional<RunTimeError> message) {
   if (message) {
@@ -80,7 +67,7 @@ Value promptedInput(Console& console, std::string_view prompt, Take take) {
   for (;;) {
     console.writeText(prompt);
     const std::string line = editLine(console);
-    endLine(console, line);
+    console.endTypedLine(line);
     Taken<Value> taken = take(line);
     if (taken.value) return *std::move(taken.value);
     showRefusal(console, taken.message);

@@ -1,5 +1,8 @@
 #include "lifecycle/program.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -13,25 +16,48 @@
 namespace tarvelo {
 namespace {
 
-// The any-key wait's pause: keys typed before it ends are discarded.
+// The any-key wait's pause. Keys typed before it ends are thrown away, so a key pressed in
+// haste at the end cannot take the report off the screen before it has been read.
 constexpr std::chrono::milliseconds kAnyKeyPause{500};
 
-char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 15]; }
+// The script's name as the fatal report shows it, its trailing blank included.
+constexpr std::string_view kModuleName = "TARVELO ";
 
-std::string hex4(std::uint16_t value) {
-  return {hexDigit(value >> 12u), hexDigit(value >> 8u), hexDigit(value >> 4u), hexDigit(value)};
+enum class EndReason { NormalEnd, BreakKey, FatalError };
+
+// "SSSS:OOOO" in upper-case hexadecimal.
+std::string locationText(ScriptLocation location) {
+  std::string text;
+  for (const std::uint16_t part : {location.segment, location.offset}) {
+    if (!text.empty()) text += ':';
+    for (int shift = 12; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[(part >> shift) & 15];
+  }
+  return text;
 }
 
-// The value of NO87 with its leading blanks skipped, when the variable is set.
-std::optional<std::string_view> no87Value() {
+// The fatal report's one line: the message, then the statement in progress when there is one
+// (none before the script's first statement).
+std::string fatalReportLine(RunTimeError number, std::optional<ScriptLocation> statement) {
+  std::string line(messageText(number));
+  if (statement) {
+    line.append(messageText(message::In))
+        .append(messageText(message::Module))
+        .append(kModuleName)
+        .append(messageText(message::AtAddress))
+        .append(locationText(*statement));
+  }
+  return line;
+}
+
+// The value of NO87 without its leading blanks; empty when it is not set.
+std::string_view no87Value() {
   const char* value = std::getenv("NO87");
-  if (value == nullptr) return std::nullopt;
-  std::string_view text(value);
+  std::string_view text(value != nullptr ? value : "");
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   return text;
 }
 
-// The screen and console of one run over its back end.
+// One run: the screen and console over the back end, the script, and the way out it took.
 class Run {
  public:
   explicit Run(ConsoleBackEnd& backEnd)
@@ -41,54 +67,49 @@ class Run {
                  backEnd.display()) {}
 
   int run() {
+    EndReason reason = EndReason::NormalEnd;
     try {
-      if (auto value = no87Value(); value && !value->empty()) {
-        console_.writeSystemText(*value);
-        console_.systemLineBreak();
-      }
+      writeNo87Value();
       backEnd_.enterProgramMode();
       runQuestionnaire(console_);
-      return endSequence(kStatusNormal, false);
     } catch (const BreakKeyPressed&) {
-      return writeBreak();
+      reason = writeBreak();
     } catch (const RaisedRunTimeError& failure) {
-      return reportFatalError(failure.number);
+      reason = reportFatalError(failure.number);
     } catch (const std::bad_alloc&) {
-      return reportFatalError(error::OutOfMemory);
+      reason = reportFatalError(error::OutOfMemory);
     }
+    return endSequence(reason);
   }
 
  private:
-  int writeBreak() {
+  void writeNo87Value() {
+    const std::string_view value = no87Value();
+    if (value.empty()) return;
+    console_.writeSystemText(value);
+    console_.systemLineBreak();
+  }
+
+  // "*Break*" right after the typed text. Keys typed ahead of the break die with it.
+  EndReason writeBreak() {
     try {
       console_.keyboard().discardWaitingKeys();
       console_.writeSystemText(messageText(message::Break));
     } catch (const RaisedRunTimeError&) {
-      return endSequence(kStatusFatal, false);
+      return EndReason::FatalError;
     }
-    return endSequence(kStatusNormal, true);
+    return EndReason::BreakKey;
   }
 
-  int reportFatalError(RunTimeError number) {
+  EndReason reportFatalError(RunTimeError number) {
     try {
       console_.systemLineBreak();
-      console_.writeSystemText(messageText(number));
-      if (const auto statement = currentStatement()) {
-        std::string where;
-        where.append(messageText(message::In))
-            .append(messageText(message::Module))
-            .append("TARVELO ")
-            .append(messageText(message::AtAddress))
-            .append(hex4(statement->segment))
-            .append(":")
-            .append(hex4(statement->offset));
-        console_.writeSystemText(where);
-      }
+      console_.writeSystemText(fatalReportLine(number, currentStatement()));
       console_.systemLineBreak();
     } catch (const RaisedRunTimeError&) {
       // Standard output failed while the report itself was written: no second report.
     }
-    return endSequence(kStatusFatal, true);
+    return EndReason::FatalError;
   }
 
   void waitForAnyKey() {
@@ -101,16 +122,18 @@ class Run {
     console_.systemLineBreak();
   }
 
-  int endSequence(int status, bool offerAnyKeyWait) {
+  // Every way out ends here. It raises nothing of its own: a stream that fails now only makes
+  // the status a failure.
+  int endSequence(EndReason reason) {
+    int status = reason == EndReason::FatalError ? kStatusFatal : kStatusNormal;
     const ConsoleStreams streams = backEnd_.streams();
     try {
-      if (offerAnyKeyWait && streams.stdinIsConsole && streams.stdoutIsConsole) waitForAnyKey();
+      if (reason != EndReason::NormalEnd && streams.stdinIsConsole && streams.stdoutIsConsole)
+        waitForAnyKey();
       console_.closeScreen();
       console_.flushOutput();
     } catch (const RaisedRunTimeError&) {
-      // The end sequence raises nothing of its own; a stream that fails now just ends the run.
       status = kStatusFatal;
-    } catch (const BreakKeyPressed&) {
     }
     backEnd_.restore();
     return status;

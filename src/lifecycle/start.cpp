@@ -69,7 +69,9 @@ void startProgram(int argc, char** argv) {
     // The fatal report went to the output that failed; the person learns why from here.
     if (const auto cause = backEnd->standardOutputFailure()) complainAboutStandardOutput(*cause);
   } catch (const std::bad_alloc&) {
-    // Memory ran out before the console existed to report it.
+    // Memory ran out where the console could not report it: before it existed, or in the
+    // report itself. The terminal is given back first, in case the run had taken it.
+    if (backEnd) backEnd->restore();
     static constexpr char kReport[] = "\r\nOut of memory\r\n";
     [[maybe_unused]] auto ignored = ::write(STDOUT_FILENO, kReport, sizeof kReport - 1);
   }

@@ -43,9 +43,6 @@ class ExtendedReal {
   constexpr ExtendedReal operator-() const {
     return fromBits(static_cast<std::uint16_t>(signAndExponent_ ^ 0x8000), significand_);
   }
-  constexpr ExtendedReal magnitude() const {
-    return fromBits(static_cast<std::uint16_t>(signAndExponent_ & 0x7FFF), significand_);
-  }
 
   friend ExtendedReal operator+(ExtendedReal a, ExtendedReal b);
   friend ExtendedReal operator-(ExtendedReal a, ExtendedReal b) { return a + -b; }

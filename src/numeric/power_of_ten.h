@@ -18,8 +18,9 @@ struct PowerOfTen {
 // same negative powers plus 10^-320.
 std::span<const PowerOfTen> powerOfTenTable();
 
-// value * 10^exponent for -383 <= exponent <= 319, multiplying by the entry for each nonzero
-// octal digit of the exponent's magnitude, lowest digit first, each product rounded.
+// value * 10^exponent, multiplying by the entry for each nonzero octal digit of the exponent's
+// magnitude, lowest digit first, each product rounded. Beyond the table (above 10^319, below
+// 10^-383) its last entry of that sign is applied as often as needed.
 ExtendedReal scaleByPowerOfTen(ExtendedReal value, int exponent);
 
 }  // namespace tarvelo

@@ -62,8 +62,7 @@ void TextScreen::writeText(std::string_view text) {
 }
 
 void TextScreen::printLine(std::string_view text) {
-  const auto cellsLeft = static_cast<std::size_t>(width_ - cursorColumn_ + 1);
-  if (cursorColumn_ != 1 && text.size() > cellsLeft) newLine();
+  if (lineEndBeforeText(cursorColumn_, width_, text.size())) newLine();
   writeText(text);
   newLine();
 }

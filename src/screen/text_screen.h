@@ -5,6 +5,7 @@
 // whether text goes here or to a redirected standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,6 @@ struct Cell {
 struct ColorSetting {
   int foreground = 7;  // 0..31; 16..31 blink
   int background = 0;  // 0..15; 8..15 show as 0..7
-  int border = 0;
 };
 
 enum class CursorShape : std::uint8_t { Overwrite, Insert };
@@ -32,6 +32,13 @@ enum class CursorShape : std::uint8_t { Overwrite, Insert };
 constexpr TextAttribute attributeFor(int foreground, int background) {
   return static_cast<TextAttribute>((foreground >= 16 ? 0x80 : 0) | ((background & 7) << 4) |
                                     (foreground & 15));
+}
+
+// printLine's fit rule: a text longer than the cells left on the row is preceded by a line end,
+// except at column 1, where it wraps. Redirected output counts its columns past W + 1.
+constexpr bool lineEndBeforeText(int column, int width, std::size_t textLength) {
+  const int cellsLeft = width - column + 1;
+  return column != 1 && (cellsLeft < 0 || textLength > static_cast<std::size_t>(cellsLeft));
 }
 
 class TextScreen {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,24 @@ bool isConsole(int fd) {
   if (isatty(fd) == 0) return false;
   const char* term = std::getenv("TERM");
   return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
+// A terminal left in its own line mode echoes what is typed, line end included. When standard
+// output is that same terminal, the typed line is on the screen already.
+bool typedLinesEchoed() {
+  struct stat input {};
+  struct stat output {};
+  termios modes{};
+  return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 &&
+         ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         input.st_rdev == output.st_rdev && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+         (modes.c_lflag & ECHO) != 0;
+}
+
+ConsoleStreams consoleStreams() {
+  ConsoleStreams streams{isConsole(STDIN_FILENO), isConsole(STDOUT_FILENO)};
+  streams.typedLinesEchoed = !streams.stdinIsConsole && typedLinesEchoed();
+  return streams;
 }
 
 }  // namespace
@@ -39,7 +59,7 @@ void prepareStandardStreams() {
 }
 
 TtyBackEnd::TtyBackEnd()
-    : streams_{isConsole(STDIN_FILENO), isConsole(STDOUT_FILENO)},
+    : streams_(consoleStreams()),
       terminal_(streams_.stdinIsConsole || streams_.stdoutIsConsole ? Terminal::open(streams_)
                                                                      : nullptr),
       standardOutput_(STDOUT_FILENO),

@@ -445,6 +445,22 @@ termios PtySession::modesNow() const {
   return modes;
 }
 
+testing::ScreenCapture captureOf(const Emulator& emulator) {
+  testing::ScreenCapture capture;
+  capture.rows = emulator.rows();
+  capture.columns = emulator.columns();
+  const CursorState cursor = emulator.cursor();
+  capture.cursorRow = cursor.row;
+  capture.cursorColumn = cursor.column;
+  for (int row = 1; row <= emulator.rows(); ++row) {
+    for (int column = 1; column <= emulator.columns(); ++column) {
+      const ScreenCell cell = emulator.cell(row, column);
+      capture.cells.push_back({cell.character, {cell.foreground, cell.background, cell.blink}});
+    }
+  }
+  return capture;
+}
+
 std::string termiosDifferences(const termios& before, const termios& after) {
   std::string differences;
   auto compare = [&](const char* name, unsigned long a, unsigned long b) {

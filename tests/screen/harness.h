@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_rows.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -224,6 +226,9 @@ class PtySession {
   std::optional<termios> modesAtExit_;
   std::string output_;
 };
+
+// The emulator's cells for a screen stated as text (support/screen_assert.h).
+testing::ScreenCapture captureOf(const Emulator& emulator);
 
 // Compares termios field by field; the names of the differing fields, empty when equal.
 std::string termiosDifferences(const termios& before, const termios& after);

@@ -1,6 +1,9 @@
-// What the program itself says at a terminal, outside its screen: a wrong command line, and a
-// standard output that fails beside the terminal.
+// What a person reads at a terminal where the program does not draw its screen: a wrong command
+// line, a standard output that fails beside the terminal, and a whole session on TERM=dumb.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "screen/harness.h"
 
@@ -48,6 +51,109 @@ TEST(StandardOutputFailingBesideATerminal, OneLineSaysWhy) {
     EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "")
         << c.redirection;
   }
+}
+
+// TERM=dumb leaves the terminal in its own line mode, which echoes each line as it is typed: the
+// session reads as any plain-line program's, each typed line once, after its prompt. Each line is
+// typed when its prompt has come, as a person would; typed earlier, the echo would run ahead.
+TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
+  const struct {
+    const char* prompt;  // how the output ends when the line is typed
+    const char* line;
+  } steps[] = {
+      {"To begin, push <ENTER> ", ""},
+      {"blue and sad. ", "1"},
+      {"used to do. ", "a,b"},
+      {"used to do. ", "0"},
+      {"if I were dead. ", "5"},
+      {"if I were dead. ", "0"},
+      {"not useful or needed.", "0"},
+      {"losing weight.", "1"},
+      {"through the night.", "0"},
+      {"can't keep still.", "1"},
+      {"used to be.", "0"},
+      {"for no reason.", "1"},
+      {"about the future.", ""},
+      {"Press <ENTER> to EXIT.", ""},
+  };
+  PtyOptions options;
+  options.rows = 90;  // the whole session at once, nothing scrolled away
+  options.environment["TERM"] = "dumb";
+  PtySession session({TARVELO_BINARY}, options);
+  std::size_t typedAt = 0;
+  for (const auto& step : steps) {
+    ASSERT_TRUE(session.waitUntil([&] {
+      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
+    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
+    session.type(std::string(step.line) + "\r");
+    typedAt = session.output().size();
+  }
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 0);
+  // Row 1 is the empty row the title begins with; the last Enter's echo ends the session.
+  constexpr char kSession[] = R"(
+                           DEPRESSION TEST
+
+         Do you need to seek professional help for depression?
+
+                   This test will help you decide.
+
+              Answer (1)YES or (0)NO for each question.
+              When you have finished all the questions,
+   you will be told if you should seek professional help for depression.
+
+
+
+
+
+               Tarvelo Project, 1 Imaginary Way, Nowhere
+
+
+
+
+
+
+
+           To begin, push <ENTER>
+
+ For YES <ENTER> (1) ......For NO <ENTER> (0)
+
+1. I feel downhearted, blue and sad. 1
+2. I don't enjoy the things that I used to do. a,b
+
+Redo from start
+2. I don't enjoy the things that I used to do. 0
+3. I feel others would be better off if I were dead. 5
+3. I feel others would be better off if I were dead. 0
+4. I feel that I am not useful or needed.0
+5. I notice that I am losing weight.1
+6. I have trouble sleeping through the night.0
+7. I am restless and can't keep still.1
+8. My mind isn't as clear as it used to be.0
+9. I get tired for no reason.1
+10. I feel hopeless about the future.
+               You may be suffering from serious depression.
+                 Thank you for taking this test.
+
+
+         If you find that you are depressed and your symptoms have
+    persisted for at least two weeks, you may be suffering from depression.
+    If you have any concern about whether or not you are depressed
+    please consult a psychiatrist, psychologist, social worker,
+    clergy person or counselor. You could look in the Yellow Pages.
+                      Or call 1-800-273-8255.
+
+
+
+
+
+
+
+
+Press <ENTER> to EXIT.
+)";
+  EXPECT_EQ(session.screen().text(), kSession) << session.transcript();
+  EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/harness.h"
+#include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -14,48 +15,16 @@ namespace {
 constexpr int kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6;
 constexpr int kLightGrey = 7, kYellow = 14;
 
-struct Colours {
-  int foreground;
-  int background;
-  bool blink = false;
-};
+using testing::screenShows;
 
-// Every cell of the row from `column` on, for `length` cells, has these colours.
-::testing::AssertionResult rowColoured(const Emulator& screen, int row, int column, int length,
-                                       Colours colours) {
-  for (int c = column; c < column + length; ++c) {
-    const ScreenCell cell = screen.cell(row, c);
-    if (cell.foreground != colours.foreground || cell.background != colours.background ||
-        cell.blink != colours.blink)
-      return ::testing::AssertionFailure()
-             << "row " << row << " column " << c << ": fg " << cell.foreground << " bg "
-             << cell.background << " blink " << cell.blink << "\n" << screen.transcript();
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// The row's text starts at `column` (1-based) with `text`, and nothing stands before it.
-::testing::AssertionResult rowReads(const Emulator& screen, int row, int column,
-                                    std::string_view text) {
-  std::string expected = std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
-  expected.erase(expected.find_last_not_of(' ') + 1);  // rows read back without trailing blanks
-  if (screen.rowText(row) == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "row " << row << " reads \"" << screen.rowText(row)
-                                       << "\"\n" << screen.transcript();
-}
-
-const std::vector<std::string> kPrompts = {
-    "1. I feel downhearted, blue and sad. ",
-    "2. I don't enjoy the things that I used to do. ",
-    "3. I feel others would be better off if I were dead. ",
-    "4. I feel that I am not useful or needed.",
-    "5. I notice that I am losing weight.",
-    "6. I have trouble sleeping through the night.",
-    "7. I am restless and can't keep still.",
-    "8. My mind isn't as clear as it used to be.",
-    "9. I get tired for no reason.",
-    "10. I feel hopeless about the future.",
-};
+// w: the screen's light grey on blue; r: the heading; m, b: the prompts' magenta and brown bars;
+// y, g: the verdicts' yellow and blinking green.
+const testing::ColourLegend kLegend = {{'w', {kLightGrey, kBlue}},
+                                       {'r', {kRed, kBlue}},
+                                       {'m', {kLightGrey, kMagenta}},
+                                       {'b', {kLightGrey, kBrown}},
+                                       {'y', {kYellow, kBlue}},
+                                       {'g', {kGreen, kBlue, true}}};
 
 class Questionnaire : public ::testing::TestWithParam<int> {
  protected:
@@ -87,25 +56,29 @@ class Questionnaire : public ::testing::TestWithParam<int> {
 
 TEST_P(Questionnaire, TitleScreen) {
   ASSERT_TRUE(session_.waitForCursorShown()) << session_.transcript();
-  EXPECT_TRUE(rowReads(screen(), 2, 28, "DEPRESSION TEST"));
-  // The heading's cells, leading blanks included, are red; the rest of the row stays as cleared.
-  EXPECT_TRUE(rowColoured(screen(), 2, 1, 42, {kRed, kBlue}));
-  EXPECT_TRUE(rowColoured(screen(), 2, 43, 38, {kLightGrey, kBlue}));
-  EXPECT_TRUE(rowReads(screen(), 4, 10, "Do you need to seek professional help for depression?"));
-  EXPECT_TRUE(rowReads(screen(), 6, 20, "This test will help you decide."));
-  EXPECT_TRUE(rowReads(screen(), 8, 15, "Answer (1)YES or (0)NO for each question."));
-  EXPECT_TRUE(rowReads(screen(), 9, 15, "When you have finished all the questions,"));
-  EXPECT_TRUE(rowReads(screen(), 10, 4,
-                       "you will be told if you should seek professional help for depression."));
-  EXPECT_TRUE(rowReads(screen(), 16, 16, "Tarvelo Project, 1 Imaginary Way, Nowhere"));
-  for (int row : {1, 3, 4, 10, 16, 23})
-    EXPECT_TRUE(rowColoured(screen(), row, 1, 80, {kLightGrey, kBlue}));
-  // The prompt on row 24 in light grey on magenta, the rest of the row still blue.
-  EXPECT_TRUE(rowReads(screen(), 24, 12, "To begin, push <ENTER>"));
-  EXPECT_TRUE(rowColoured(screen(), 24, 1, 34, {kLightGrey, kMagenta}));
-  EXPECT_TRUE(rowColoured(screen(), 24, 35, 46, {kLightGrey, kBlue}));
+  // The heading's cells, leading blanks included, are red; the prompt's bar is magenta.
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 1|
+ 2|                           DEPRESSION TEST
+ 2:rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrw*
+ 3|
+ 4|         Do you need to seek professional help for depression?
+ 5|
+ 6|                   This test will help you decide.
+ 7|
+ 8|              Answer (1)YES or (0)NO for each question.
+ 9|              When you have finished all the questions,
+10|   you will be told if you should seek professional help for depression.
+11-15|
+16|               Tarvelo Project, 1 Imaginary Way, Nowhere
+17-23|
+24|           To begin, push <ENTER>
+24:mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmw*
+ 1:w*
+ 3-23:w*
+)", kLegend));
   if (fullScreen()) {
-    EXPECT_TRUE(rowColoured(screen(), 25, 1, 80, {kLightGrey, kBlue}));
+    EXPECT_TRUE(screenShows(screen(), "25|\n25:w*", kLegend));
   }
   const CursorState cursor = screen().cursor();
   EXPECT_TRUE(cursor.visible);
@@ -115,38 +88,60 @@ TEST_P(Questionnaire, TitleScreen) {
   // What is typed shows in the prompt's colours.
   session_.type("ok");
   ASSERT_TRUE(session_.waitForCursorShown());
-  EXPECT_TRUE(rowReads(screen(), 24, 12, "To begin, push <ENTER> ok"));
-  EXPECT_TRUE(rowColoured(screen(), 24, 35, 2, {kLightGrey, kMagenta}));
+  EXPECT_TRUE(screenShows(screen(), R"(
+24|           To begin, push <ENTER> ok
+24:mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmw*
+)", kLegend));
 }
 
 TEST_P(Questionnaire, QuestionScreenWithReaskAndRefusal) {
   pastTitle();
-  EXPECT_TRUE(rowReads(screen(), 2, 1, " For YES <ENTER> (1) ......For NO <ENTER> (0)"));
-  EXPECT_TRUE(rowColoured(screen(), 2, 1, 45, {kLightGrey, kBrown}));
-  EXPECT_TRUE(rowColoured(screen(), 2, 46, 35, {kLightGrey, kBlue}));
-  EXPECT_TRUE(rowColoured(screen(), 3, 1, 80, {kLightGrey, kBlue}));
-  EXPECT_TRUE(rowReads(screen(), 4, 1, kPrompts[0]));
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 2| For YES <ENTER> (1) ......For NO <ENTER> (0)
+ 2:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbw*
+ 3:w*
+ 4|1. I feel downhearted, blue and sad.
+)", kLegend));
   answer("2");  // greater than 1: the same statement again, one row lower
-  EXPECT_TRUE(rowReads(screen(), 4, 1, kPrompts[0] + "2"));
-  EXPECT_TRUE(rowReads(screen(), 5, 1, kPrompts[0]));
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 4|1. I feel downhearted, blue and sad. 2
+ 5|1. I feel downhearted, blue and sad.
+)"));
   answer("1");
   answer("abc");  // not a number: an empty row, "Redo from start", the prompt again
-  EXPECT_TRUE(rowReads(screen(), 6, 1, kPrompts[1] + "abc"));
-  EXPECT_TRUE(rowReads(screen(), 7, 1, ""));
-  EXPECT_TRUE(rowReads(screen(), 8, 1, "Redo from start"));
-  EXPECT_TRUE(rowReads(screen(), 9, 1, kPrompts[1]));
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 6|2. I don't enjoy the things that I used to do. abc
+ 7|
+ 8|Redo from start
+ 9|2. I don't enjoy the things that I used to do.
+)"));
   answerAll({"0", "0", "0", "0", "0", "0", "0", "0"});
-  for (int k = 1; k < 9; ++k)
-    EXPECT_TRUE(rowReads(screen(), 8 + k, 1, kPrompts[static_cast<std::size_t>(k)] + "0"));
-  EXPECT_TRUE(rowReads(screen(), 17, 1, kPrompts[9]));
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 1|
+ 2| For YES <ENTER> (1) ......For NO <ENTER> (0)
+ 3|
+ 4|1. I feel downhearted, blue and sad. 2
+ 5|1. I feel downhearted, blue and sad. 1
+ 6|2. I don't enjoy the things that I used to do. abc
+ 7|
+ 8|Redo from start
+ 9|2. I don't enjoy the things that I used to do. 0
+10|3. I feel others would be better off if I were dead. 0
+11|4. I feel that I am not useful or needed.0
+12|5. I notice that I am losing weight.0
+13|6. I have trouble sleeping through the night.0
+14|7. I am restless and can't keep still.0
+15|8. My mind isn't as clear as it used to be.0
+16|9. I get tired for no reason.0
+17|10. I feel hopeless about the future.
+18-24|
+)"));
 }
 
 struct VerdictCase {
   const char* name;
   std::vector<std::string> answers;
-  int row, column;
-  std::string text;
-  Colours colours;
+  const char* verdict;  // its rows, and the colours of its characters
 };
 
 class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
@@ -161,47 +156,70 @@ TEST_P(Verdicts, InItsPlaceAndColour) {
     session.type(a + "\r");
   }
   ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
-  const Emulator& shown = session.screen();
-  EXPECT_TRUE(rowReads(shown, c.row, c.column, c.text));
-  EXPECT_TRUE(rowColoured(shown, c.row, c.column, static_cast<int>(c.text.size()), c.colours));
-  EXPECT_TRUE(rowReads(shown, 7, 22, "Thank you for taking this test."));
+  EXPECT_TRUE(screenShows(session.screen(), c.verdict, kLegend));
+  EXPECT_TRUE(screenShows(session.screen(), " 7|                     Thank you for taking this test."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Questionnaire, Verdicts,
     ::testing::Values(
-        VerdictCase{"NotDepressed", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, 3, 14,
-                    "You do not seem to be suffering from serious depression.",
-                    {kLightGrey, kBlue}},
-        VerdictCase{"MaySuffer", {"1", "1", "0", "1", "1", "0", "0", "0", "0", "0"}, 3, 16,
-                    "You may be suffering from serious depression.", {kYellow, kBlue}},
-        VerdictCase{"SeriousStatement", {"0", "0", "1", "0", "0", "0", "0", "0", "0", "0"}, 5, 6,
-                    "You have made a very serious statement and should seek immediate help!",
-                    {kGreen, kBlue, true}}),
+        VerdictCase{"NotDepressed", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, R"(
+ 3|             You do not seem to be suffering from serious depression.
+ 3:             wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+)"},
+        VerdictCase{"MaySuffer", {"1", "1", "0", "1", "1", "0", "0", "0", "0", "0"}, R"(
+ 3|               You may be suffering from serious depression.
+ 3:               yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+)"},
+        VerdictCase{"SeriousStatement", {"0", "0", "1", "0", "0", "0", "0", "0", "0", "0"}, R"(
+ 5|     You have made a very serious statement and should seek immediate help!
+ 5:     gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+)"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
   pastTitle();
   answerAll({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
-  EXPECT_TRUE(rowReads(screen(), 7, 22, "Thank you for taking this test."));
-  EXPECT_TRUE(rowReads(screen(), 10, 10, "If you find that you are depressed and your symptoms have"));
-  EXPECT_TRUE(rowReads(screen(), 14, 5, "clergy person or counselor. You could look in the Yellow Pages."));
-  EXPECT_TRUE(rowReads(screen(), 15, 23, "Or call 1-800-273-8255."));
-  EXPECT_TRUE(rowReads(screen(), 24, 1, "Press <ENTER> to EXIT."));
-  EXPECT_TRUE(rowColoured(screen(), 24, 1, 22, {kLightGrey, kBrown}));
-  EXPECT_TRUE(rowColoured(screen(), 24, 23, 58, {kLightGrey, kBlue}));
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 1-2|
+ 3|             You do not seem to be suffering from serious depression.
+ 4-6|
+ 7|                     Thank you for taking this test.
+ 8-9|
+10|         If you find that you are depressed and your symptoms have
+11|    persisted for at least two weeks, you may be suffering from depression.
+12|    If you have any concern about whether or not you are depressed
+13|    please consult a psychiatrist, psychologist, social worker,
+14|    clergy person or counselor. You could look in the Yellow Pages.
+15|                      Or call 1-800-273-8255.
+16-23|
+24|Press <ENTER> to EXIT.
+24:bbbbbbbbbbbbbbbbbbbbbbw*
+)", kLegend));
 
   session_.type("\r");
   ASSERT_TRUE(session_.waitForExit()) << session_.transcript();
   EXPECT_EQ(session_.exitStatus(), 0);
   // One row higher, a blank brown row 24 and a blue row 25, left visible.
-  EXPECT_TRUE(rowReads(screen(), 6, 22, "Thank you for taking this test."));
-  EXPECT_TRUE(rowReads(screen(), 14, 23, "Or call 1-800-273-8255."));
-  EXPECT_TRUE(rowReads(screen(), 23, 1, "Press <ENTER> to EXIT."));
-  EXPECT_TRUE(rowReads(screen(), 24, 1, ""));
-  EXPECT_TRUE(rowColoured(screen(), 24, 1, 80, {kLightGrey, kBrown}));
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 1|
+ 2|             You do not seem to be suffering from serious depression.
+ 3-5|
+ 6|                     Thank you for taking this test.
+ 7-8|
+ 9|         If you find that you are depressed and your symptoms have
+10|    persisted for at least two weeks, you may be suffering from depression.
+11|    If you have any concern about whether or not you are depressed
+12|    please consult a psychiatrist, psychologist, social worker,
+13|    clergy person or counselor. You could look in the Yellow Pages.
+14|                      Or call 1-800-273-8255.
+15-22|
+23|Press <ENTER> to EXIT.
+24|
+24:b*
+)", kLegend));
   if (fullScreen()) {
-    EXPECT_TRUE(rowColoured(screen(), 25, 1, 80, {kLightGrey, kBlue}));
+    EXPECT_TRUE(screenShows(screen(), "25|\n25:w*", kLegend));
   }
   EXPECT_EQ(termiosDifferences(session_.modesAtStart(), session_.modesNow()), "");
   EXPECT_TRUE(screen().cursor().visible);

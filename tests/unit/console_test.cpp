@@ -29,6 +29,7 @@ TEST(RedirectedConsole, FitRuleCountsTheOutputColumns) {
       {"at column 1 never", 0, 200, false},
       {"full line, empty text", 80, 0, false},
       {"full line, one character", 80, 1, true},
+      {"past the full line, one character", 100, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
+#include "support/screen_assert.h"
 #include "test_console.h"
 
 namespace tarvelo {
@@ -14,6 +15,7 @@ namespace {
 
 using testing::rowText;
 using testing::rowTrimmed;
+using testing::screenShows;
 using testing::TestConsole;
 
 // Runs the editor over the scripted keys until they are used up (or Enter), then lets it see
@@ -338,9 +340,10 @@ TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
   ScreenEdit edit(2, 1);
   edit.t.console.setColor(14, 1);
   edit.run("<^A><#127><#200>");
-  EXPECT_EQ(rowText(edit.t.screen, 2, 1, 3), "\x01\x7F\xC8");
-  for (int column = 1; column <= 3; ++column)
-    EXPECT_EQ(edit.t.screen.cell(2, column).attribute, 0x1E);
+  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+ 2|☺⌂╚
+ 2:yyy
+)", {{'y', {14, 1}}}));
 }
 
 TEST(LineEditorScreen, TypingAtTheEndChangesExactlyOneCell) {

@@ -110,6 +110,10 @@ const ScanCase kCases[] = {
     {"1E99999", kOverflow, kAnyValue},
     {"1234567890123456789E32767", kOverflow, kAnyValue},
     {"1E400!", kOverflow, kAnyValue},
+    {"1E331", kOverflow, kAnyValue},  // the largest decimal exponent of M that is scaled
+    // M's decimal exponent at the end of the power table (10^320): too large, never a finite value.
+    {"1E337", kOverflow, kAnyValue},
+    {"-1E337", kOverflow, kAnyValue},
     // Below the range: subnormal or zero, no message.
     {"1E-50", kAccepted, 0.0f},
     {"1E-400", kAccepted, 0.0f},
@@ -140,6 +144,9 @@ const ScanCase kCases[] = {
     // The radix form.
     {"&H10", kAccepted, 16.0f},
     {"&h1f", kAccepted, 31.0f},
+    {"&ha", kAccepted, 10.0f},
+    {"&h-a", kAccepted, -10.0f},
+    {"&o17", kAccepted, 15.0f},
     {"&O17", kAccepted, 15.0f},
     {"&17", kAccepted, 15.0f},
     {"&HFFFF", kAccepted, -1.0f},

@@ -131,5 +131,25 @@ TEST(PowerOfTenTable, ScalingUsesOneFactorPerOctalDigit) {
   EXPECT_EQ(scaleByPowerOfTen(one, 0), one);
 }
 
+// Distance in units in the last place between two positive normal values of one binade.
+std::uint64_t ulpsApart(ExtendedReal a, ExtendedReal b) {
+  EXPECT_EQ(a.signAndExponent(), b.signAndExponent());
+  return a.significand() > b.significand() ? a.significand() - b.significand()
+                                           : b.significand() - a.significand();
+}
+
+// The table ends at 10^256 and 10^-320; exponents past its end still scale by the right power
+// (the last entry applied again), never by an entry of the other sign or a dropped digit.
+TEST(PowerOfTenTable, ExponentsBeyondTheTableScaleByTheRightPower) {
+  const ExtendedReal one = ExtendedReal::fromUint64(1);
+  for (int exponent : {320, 333, 383, 448, 511, 600, -384, -400, -447, -511, -600}) {
+    SCOPED_TRACE(exponent);
+    EXPECT_LE(ulpsApart(scaleByPowerOfTen(one, exponent), exactPowerRounded(exponent)), 3u);
+  }
+  EXPECT_TRUE(scaleByPowerOfTen(one, 5000).isInfinite());
+  EXPECT_TRUE(scaleByPowerOfTen(one, -5000).isZero());
+  EXPECT_TRUE(scaleByPowerOfTen(ExtendedReal{}, 100000).isZero());
+}
+
 }  // namespace
 }  // namespace tarvelo

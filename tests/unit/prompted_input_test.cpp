@@ -94,6 +94,17 @@ TEST(PromptedInputRedirected, NumberValuesAndRefusals) {
   }
 }
 
+// A terminal in its own line mode has shown each typed line and its line end already: only the
+// prompts and messages are written, and the next text starts on the fresh row the echo left.
+TEST(PromptedInputRedirected, LinesTheTerminalEchoedAreNotWrittenAgain) {
+  RedirectedConsole echoed("a,b\r1\r\r", false, true);
+  EXPECT_EQ(inputNumber(echoed.console, "A "), 1.0f);
+  EXPECT_EQ(inputText(echoed.console, "B "), "");
+  const std::string wholeRow(80, 'x');
+  echoed.console.printLine(wholeRow);
+  EXPECT_EQ(echoed.output.bytes(), "A \r\nRedo from start\r\nA B " + wholeRow + "\r\n");
+}
+
 TEST(PromptedInputRedirected, OutsideTheConversionErrorsAreNotTrapped) {
   // The end of the input while editing is fatal, not a refusal: the trap is not armed then.
   RedirectedConsole redirected("1x", false);

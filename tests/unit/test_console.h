@@ -218,10 +218,10 @@ class InputPipe {
 
 // A console whose keys are the bytes of a redirected standard input.
 struct RedirectedConsole {
-  RedirectedConsole(const std::string& bytes, bool stdoutIsConsole)
+  RedirectedConsole(const std::string& bytes, bool stdoutIsConsole, bool typedLinesEchoed = false)
       : pipe(bytes),
         input(pipe.fd()),
-        console(screen, {false, stdoutIsConsole}, &output, input,
+        console(screen, {false, stdoutIsConsole, typedLinesEchoed}, &output, input,
                 stdoutIsConsole ? &display : nullptr) {}
   InputPipe pipe;
   RedirectedInput input;

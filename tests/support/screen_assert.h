@@ -1,0 +1,25 @@
+// The GoogleTest form of a screen stated as text (see screen_rows.h):
+//   EXPECT_TRUE(screenShows(session.screen(), R"( 4|Answer? 12 )"));
+// works on anything captureOf() takes: the pty harness's Emulator, a TextScreen, a capture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/screen_rows.h"
+
+namespace tarvelo::testing {
+
+inline const ScreenCapture& captureOf(const ScreenCapture& capture) { return capture; }
+
+template <class Screen>
+::testing::AssertionResult screenShows(const Screen& screen, std::string_view expected,
+                                       const ColourLegend& legend = {}) {
+  const std::string mismatch = screenMismatch(captureOf(screen), expected, legend);
+  if (mismatch.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\n" << mismatch;
+}
+
+}  // namespace tarvelo::testing

@@ -1,0 +1,75 @@
+// A screen stated as text: the expected rows of a test written as the screen shows them, with an
+// optional colour mask, compared with a captured screen (the libvterm emulator's, or the in-memory
+// TextScreen's). On a mismatch the actual screen is printed in the same form, ready to paste.
+//
+//   EXPECT_TRUE(screenShows(screen, R"(
+//      2|                           DEPRESSION TEST
+//      2:rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrw*
+//     24|           To begin, push <ENTER>
+//     24:mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmw*
+//   )", {{'r', {kRed, kBlue}}, {'m', {kLightGrey, kMagenta}}, {'w', {kLightGrey, kBlue}}}));
+//
+// Each line of the block is one of:
+//   NN|text     row NN reads exactly `text` from column 1: every cell after it is blank. One '|'
+//               just past the last column may close the row, to draw a frame.
+//   NN,CC|text  only the cells that `text` covers, from column CC on.
+//   NN:mask     the colours of row NN from column 1, one legend letter per cell; a blank cell of
+//               the mask is not checked; a letter followed by '*' covers the rest of the row.
+// NN may be a range of rows, NN-MM: the line holds for each of them.
+// Lines holding only blanks are skipped, so the block may start and end on lines of its own.
+// Rows not named are not checked.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelo {
+class TextScreen;
+}
+
+namespace tarvelo::testing {
+
+// Colours as CGA colour numbers (0..15); the pty harness also uses -1 for the terminal's default
+// colour and -2 for any other colour.
+struct CellColours {
+  int foreground = 7;
+  int background = 0;
+  bool blink = false;
+  friend bool operator==(const CellColours&, const CellColours&) = default;
+};
+
+using ColourLegend = std::map<char, CellColours>;
+
+struct CapturedCell {
+  char32_t character = U' ';
+  CellColours colours;
+};
+
+// A screen's cells at one moment, rows x columns, 1-based.
+struct ScreenCapture {
+  int rows = 0;
+  int columns = 0;
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  std::vector<CapturedCell> cells;
+
+  const CapturedCell& cell(int row, int column) const {
+    return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+  }
+};
+
+// The model's cells: characters as their code page 437 glyphs, colours from the attribute byte.
+ScreenCapture captureOf(const TextScreen& screen);
+
+// Empty when the capture shows what `expected` states; otherwise the failure message: the stated
+// lines, the same lines as they are, and the whole screen.
+std::string screenMismatch(const ScreenCapture& capture, std::string_view expected,
+                           const ColourLegend& legend = {});
+
+// Every row as `NN|text`, trailing blanks dropped, each followed by its `NN:mask` when there is a
+// legend (? for a colour not in it), then the cursor's place.
+std::string screenAsRows(const ScreenCapture& capture, const ColourLegend& legend = {});
+
+}  // namespace tarvelo::testing
