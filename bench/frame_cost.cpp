@@ -15,9 +15,6 @@ std::size_t digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 std::size_t csiCount(int n) { return 3 + (n > 1 ? digits(n) : 0); }
 
 bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-int foregroundOf(TextAttribute a) { return a & 15; }
-int backgroundOf(TextAttribute a) { return (a >> 4) & 7; }
-int blinkOf(TextAttribute a) { return a >> 7; }
 
 bool looksSame(const Cell& a, const Cell& b) {
   if (isBlank(a.code) && isBlank(b.code)) return backgroundOf(a.attribute) == backgroundOf(b.attribute);
@@ -80,7 +77,7 @@ class Painter {
       const bool fits = isBlank(cell.code) ? backgroundOf(cell.attribute) == s_.background
                                            : foregroundOf(cell.attribute) == s_.foreground &&
                                                  backgroundOf(cell.attribute) == s_.background &&
-                                                 blinkOf(cell.attribute) == s_.blink;
+                                                 static_cast<int>(blinks(cell.attribute)) == s_.blink;
       if (!fits) return kNever;
       bytes += glyphBytes(cell.code);
     }
@@ -107,7 +104,7 @@ class Painter {
     if (isBlank(cell.code))
       setAttributes(-1, backgroundOf(cell.attribute), -1);
     else
-      setAttributes(foregroundOf(cell.attribute), backgroundOf(cell.attribute), blinkOf(cell.attribute));
+      setAttributes(foregroundOf(cell.attribute), backgroundOf(cell.attribute), static_cast<int>(blinks(cell.attribute)));
     cost_ += glyphBytes(cell.code);
     s_.cells[index(row, column)] = cell;
     s_.row = row;

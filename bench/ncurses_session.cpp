@@ -18,12 +18,10 @@ short terminalColor(int color) {
 }
 
 chtype cellOf(const tarvelo::Cell& cell) {
-  const int foreground = cell.attribute & 15;
-  const int background = (cell.attribute >> 4) & 7;
-  const int pair = 1 + foreground + 16 * background;
+  const int pair = 1 + tarvelo::foregroundOf(cell.attribute) + 16 * tarvelo::backgroundOf(cell.attribute);
   chtype glyph = cell.code >= 32 && cell.code < 127 ? cell.code : static_cast<chtype>('?');
   glyph |= static_cast<chtype>(COLOR_PAIR(pair));
-  if ((cell.attribute & 0x80) != 0) glyph |= A_BLINK;
+  if (tarvelo::blinks(cell.attribute)) glyph |= A_BLINK;
   return glyph;
 }
 

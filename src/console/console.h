@@ -38,6 +38,9 @@ class Console {
   bool used() const { return used_; }
 
   void setColor(int foreground, int background);
+  void setColor(CgaColor foreground, CgaColor background) {
+    setColor(colorNumber(foreground), colorNumber(background));
+  }
   void locate(int row, int column);
   void clearScreen();
   void printLine(std::string_view text);

@@ -18,8 +18,7 @@ void statement(std::uint16_t number) {
   enterStatement(ScriptLocation{kScriptSegment, static_cast<std::uint16_t>(0x0010 + 8 * number)});
 }
 
-constexpr int kGrey = 7;
-constexpr int kBlue = 1;
+using enum CgaColor;
 
 // The title screen from row 1, one printLine per entry; entry 1 is the red heading.
 constexpr std::array<std::string_view, 23> kTitleLines = {
@@ -81,9 +80,9 @@ void drawTitleScreen(Console& console) {
   for (std::size_t i = 0; i < kTitleLines.size(); ++i) {
     statement(static_cast<std::uint16_t>(10 + i));
     if (i == kTitleHeadingIndex) {
-      console.setColor(4, kBlue);
+      console.setColor(Red, Blue);
       console.printLine(kTitleLines[i]);
-      console.setColor(kGrey, kBlue);
+      console.setColor(LightGrey, Blue);
     } else {
       console.printLine(kTitleLines[i]);
     }
@@ -105,21 +104,21 @@ Answers askStatements(Console& console) {
 
 void runQuestionnaire(Console& console) {
   statement(1);
-  console.setColor(kGrey, kBlue);
+  console.setColor(LightGrey, Blue);
   console.clearScreen();
   drawTitleScreen(console);
 
   statement(40);
-  console.setColor(kGrey, 13);
+  console.setColor(LightGrey, LightMagenta);  // shows as magenta
   inputText(console, "           To begin, push <ENTER> ");
-  console.setColor(kGrey, kBlue);
+  console.setColor(LightGrey, Blue);
   console.clearScreen();
 
   statement(41);
   console.printLine("");
-  console.setColor(kGrey, 14);
+  console.setColor(LightGrey, Yellow);  // shows as brown
   console.printLine(" For YES <ENTER> (1) ......For NO <ENTER> (0)");
-  console.setColor(kGrey, kBlue);
+  console.setColor(LightGrey, Blue);
   console.printLine("");
 
   const Answers answers = askStatements(console);
@@ -133,7 +132,7 @@ void runQuestionnaire(Console& console) {
   drawVerdict(console, verdict);
 
   statement(80);
-  console.setColor(kGrey, kBlue);
+  console.setColor(LightGrey, Blue);
   console.locate(7, 5);
   for (std::size_t i = 0; i < kClosingLines.size(); ++i) {
     statement(static_cast<std::uint16_t>(81 + i));
@@ -141,10 +140,10 @@ void runQuestionnaire(Console& console) {
   }
 
   statement(100);
-  console.setColor(kGrey, 14);
+  console.setColor(LightGrey, Yellow);  // shows as brown
   inputText(console, "Press <ENTER> to EXIT.");
   statement(101);
-  console.setColor(kGrey, kBlue);
+  console.setColor(LightGrey, Blue);
 }
 
 }  // namespace tarvelo

@@ -16,19 +16,22 @@ struct VerdictLine {
   int background;
 };
 
-constexpr int kPlainForeground = 7;  // light grey
-constexpr int kPlainBackground = 1;  // blue
+constexpr int kPlainForeground = colorNumber(CgaColor::LightGrey);
+constexpr int kBlue = colorNumber(CgaColor::Blue);
 
 constexpr VerdictLine lineFor(Verdict verdict) {
   switch (verdict) {
     case Verdict::NotDepressed:
-      return {"             You do not seem to be suffering from serious depression.", 3, 1, 7, 1};
+      return {"             You do not seem to be suffering from serious depression.", 3, 1,
+              kPlainForeground, kBlue};
     case Verdict::MaySuffer:
-      return {"               You may be suffering from serious depression.", 3, 1, 14, 1};
+      return {"               You may be suffering from serious depression.", 3, 1,
+              colorNumber(CgaColor::Yellow), kBlue};
     case Verdict::SeriousStatement:
       break;
   }
-  return {" You have made a very serious statement and should seek immediate help!", 5, 5, 18, 1};
+  return {" You have made a very serious statement and should seek immediate help!", 5, 5,
+          blinkingColorNumber(CgaColor::Green), kBlue};
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ void drawVerdict(Console& console, Verdict verdict) {
   // The results screen was cleared in the plain colours, so the plain verdict needs no change.
   if (verdict != Verdict::NotDepressed) console.setColor(line.foreground, line.background);
   console.printLine(line.text);
-  console.setColor(kPlainForeground, kPlainBackground);
+  console.setColor(kPlainForeground, kBlue);
 }
 
 }  // namespace tarvelo

@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvelo {
+#include "screen/text_attribute.h"
 
-// Bit 7 blink, bits 6..4 background 0..7, bits 3..0 foreground 0..15.
-using TextAttribute = std::uint8_t;
+namespace tarvelo {
 
 struct Cell {
   std::uint8_t code = ' ';
@@ -27,12 +26,6 @@ struct ColorSetting {
 };
 
 enum class CursorShape : std::uint8_t { Overwrite, Insert };
-
-// (128 if foreground >= 16) + 16 * (background & 7) + (foreground & 15).
-constexpr TextAttribute attributeFor(int foreground, int background) {
-  return static_cast<TextAttribute>((foreground >= 16 ? 0x80 : 0) | ((background & 7) << 4) |
-                                    (foreground & 15));
-}
 
 // printLine's fit rule: a text longer than the cells left on the row is preceded by a line end,
 // except at column 1, where it wraps. Redirected output counts its columns past W + 1.
@@ -59,6 +52,9 @@ class TextScreen {
 
   // Refusals raise "Illegal function call" and change nothing.
   void setColor(int foreground, int background);
+  void setColor(CgaColor foreground, CgaColor background) {
+    setColor(colorNumber(foreground), colorNumber(background));
+  }
   void locate(int row, int column);
 
   void clearScreen();

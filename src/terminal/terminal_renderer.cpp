@@ -36,10 +36,6 @@ constexpr std::array<Rgb, 16> kCgaRgb = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-int foregroundOf(TextAttribute a) { return a & 0x0F; }
-int backgroundOf(TextAttribute a) { return (a >> 4) & 0x07; }
-bool blinks(TextAttribute a) { return (a & 0x80) != 0; }
-
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 void appendRgb(std::string& out, int selector, int colour) {

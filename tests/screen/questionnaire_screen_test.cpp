@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "screen/harness.h"
+#include "screen/text_attribute.h"
 #include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
 namespace {
 
-constexpr int kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6;
-constexpr int kLightGrey = 7, kYellow = 14;
+constexpr int kBlue = colorNumber(CgaColor::Blue), kGreen = colorNumber(CgaColor::Green),
+              kRed = colorNumber(CgaColor::Red), kMagenta = colorNumber(CgaColor::Magenta),
+              kBrown = colorNumber(CgaColor::Brown), kLightGrey = colorNumber(CgaColor::LightGrey),
+              kYellow = colorNumber(CgaColor::Yellow);
 
 using testing::screenShows;
 

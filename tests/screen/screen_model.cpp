@@ -56,9 +56,9 @@ std::string differencesFromModel(const Emulator& emulator, const ModelCells& mod
       const Cell& wanted = model.cell(row, column);
       const ScreenCell got = emulator.cell(row, column);
       const char32_t character = expectedCharacter(wanted.code, utf8);
-      const int foreground = wanted.attribute & 0x0F;
-      const int background = (wanted.attribute >> 4) & 0x07;
-      const bool blink = (wanted.attribute & 0x80) != 0;
+      const int foreground = foregroundOf(wanted.attribute);
+      const int background = backgroundOf(wanted.attribute);
+      const bool blink = blinks(wanted.attribute);
       if (got.character == character && got.foreground == foreground &&
           got.background == background && got.blink == blink)
         continue;

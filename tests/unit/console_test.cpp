@@ -14,6 +14,8 @@ namespace {
 using testing::TestConsole;
 
 constexpr ConsoleStreams kRedirectedOutput{false, false};
+constexpr TextAttribute kLightGreyOnBlue =
+    attributeFor(colorNumber(CgaColor::LightGrey), colorNumber(CgaColor::Blue));
 
 // With standard output redirected, the fit rule counts the columns written there: a text that
 // does not fit the rest of the output line is preceded by a line end, and nothing is wrapped.
@@ -44,12 +46,12 @@ TEST(RedirectedConsole, FitRuleCountsTheOutputColumns) {
 
 TEST(RedirectedConsole, ColoursLocateAndClearActOnTheScreenAndWriteNothing) {
   TestConsole t(kRedirectedOutput);
-  t.console.setColor(7, 1);
+  t.console.setColor(CgaColor::LightGrey, CgaColor::Blue);
   t.console.clearScreen();
   t.console.locate(5, 5);
   t.console.printLine("text");
   EXPECT_EQ(t.output.bytes(), "text\r\n");
-  EXPECT_EQ(t.screen.cell(5, 5), (Cell{' ', 0x17}));
+  EXPECT_EQ(t.screen.cell(5, 5), (Cell{' ', kLightGreyOnBlue}));
   EXPECT_EQ(t.screen.cursorRow(), 5);
   t.console.ringBell();
   EXPECT_EQ(t.output.bytes(), "text\r\n\a");
@@ -57,12 +59,12 @@ TEST(RedirectedConsole, ColoursLocateAndClearActOnTheScreenAndWriteNothing) {
 
 TEST(Console, SystemTextKeepsTheCellsAttributes) {
   TestConsole t;
-  t.console.setColor(7, 1);
+  t.console.setColor(CgaColor::LightGrey, CgaColor::Blue);
   t.console.clearScreen();
-  t.console.setColor(14, 4);
+  t.console.setColor(CgaColor::Yellow, CgaColor::Red);
   t.console.writeSystemText("*Break*");
   EXPECT_EQ(testing::rowTrimmed(t.screen, 1), "*Break*");
-  EXPECT_EQ(t.screen.cell(1, 1).attribute, 0x17);
+  EXPECT_EQ(t.screen.cell(1, 1).attribute, kLightGreyOnBlue);
   t.console.systemLineBreak();
   EXPECT_EQ(t.screen.cursorRow(), 2);
   EXPECT_EQ(t.screen.cursorColumn(), 1);

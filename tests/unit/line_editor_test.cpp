@@ -338,7 +338,7 @@ TEST(LineEditorScreen, LongLineScrollsAsAWholeAndHomeFindsItsFirstCell) {
 
 TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
   ScreenEdit edit(2, 1);
-  edit.t.console.setColor(14, 1);
+  edit.t.console.setColor(CgaColor::Yellow, CgaColor::Blue);
   edit.run("<^A><#127><#200>");
   EXPECT_TRUE(screenShows(edit.t.screen, R"(
  2|☺⌂╚

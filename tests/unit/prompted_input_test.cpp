@@ -114,7 +114,7 @@ TEST(PromptedInputRedirected, OutsideTheConversionErrorsAreNotTrapped) {
 // On the screen.
 TEST(PromptedInputScreen, RefusalLeavesAnEmptyRowTheMessageAndThePromptAgain) {
   TestConsole t;
-  t.console.setColor(7, 1);
+  t.console.setColor(CgaColor::LightGrey, CgaColor::Blue);
   t.console.clearScreen();
   t.keys.script("1E50<Enter>abc<Enter>1<Enter>");
   EXPECT_EQ(inputNumber(t.console, "3. Statement? "), 1.0f);
@@ -130,7 +130,8 @@ TEST(PromptedInputScreen, RefusalLeavesAnEmptyRowTheMessageAndThePromptAgain) {
   for (int row = 1; row <= 9; ++row) EXPECT_EQ(rowTrimmed(t.screen, row), rows[row - 1]) << row;
   EXPECT_EQ(t.screen.cursorRow(), 9);
   EXPECT_EQ(t.screen.cursorColumn(), 1);
-  EXPECT_EQ(t.screen.cell(3, 1).attribute, 0x17);
+  EXPECT_EQ(t.screen.cell(3, 1).attribute,
+            attributeFor(colorNumber(CgaColor::LightGrey), colorNumber(CgaColor::Blue)));
   EXPECT_EQ(t.output.bytes(), "");
 }
 

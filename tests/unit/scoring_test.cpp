@@ -81,11 +81,14 @@ TEST(Scoring, TheThresholdIsFourAndOnlyAnswerThreeOverrides) {
   EXPECT_EQ(chooseVerdict(typed({"0", "0", "1", "-9"}), -8), Verdict::SeriousStatement);
 }
 
+constexpr int kBlue = colorNumber(CgaColor::Blue);
+constexpr TextAttribute kLightGreyOnBlue = attributeFor(colorNumber(CgaColor::LightGrey), kBlue);
+
 // The results screen as the script leaves it before the verdict: cleared in light grey on blue.
 class VerdictDrawing : public ::testing::Test {
  protected:
   VerdictDrawing() {
-    console_.setColor(7, 1);
+    console_.setColor(CgaColor::LightGrey, CgaColor::Blue);
     console_.clearScreen();
   }
 
@@ -97,7 +100,7 @@ class VerdictDrawing : public ::testing::Test {
         const Cell expected{
             inText ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(c - column)])
                    : std::uint8_t{' '},
-            inText ? attribute : TextAttribute{0x17}};
+            inText ? attribute : kLightGreyOnBlue};
         if (screen_.cell(r, c) != expected) {
           ADD_FAILURE() << "cell (" << r << ", " << c << ") is '" << screen_.cell(r, c).code
                         << "' 0x" << std::hex << int{screen_.cell(r, c).attribute};
@@ -107,9 +110,9 @@ class VerdictDrawing : public ::testing::Test {
     }
     EXPECT_EQ(screen_.cursorRow(), row + 1);
     EXPECT_EQ(screen_.cursorColumn(), 1);
-    EXPECT_EQ(screen_.colorSetting().foreground, 7);
-    EXPECT_EQ(screen_.colorSetting().background, 1);
-    EXPECT_EQ(screen_.currentAttribute(), 0x17);
+    EXPECT_EQ(screen_.colorSetting().foreground, colorNumber(CgaColor::LightGrey));
+    EXPECT_EQ(screen_.colorSetting().background, colorNumber(CgaColor::Blue));
+    EXPECT_EQ(screen_.currentAttribute(), kLightGreyOnBlue);
     EXPECT_EQ(test_.output.bytes(), "");
   }
 
@@ -120,18 +123,20 @@ class VerdictDrawing : public ::testing::Test {
 
 TEST_F(VerdictDrawing, NotDepressedInLightGreyAtRowThree) {
   drawVerdict(console_, Verdict::NotDepressed);
-  expectOnlyLine(3, 1, "             You do not seem to be suffering from serious depression.", 0x17);
+  expectOnlyLine(3, 1, "             You do not seem to be suffering from serious depression.",
+                 kLightGreyOnBlue);
 }
 
 TEST_F(VerdictDrawing, MaySufferInYellowAtRowThree) {
   drawVerdict(console_, Verdict::MaySuffer);
-  expectOnlyLine(3, 1, "               You may be suffering from serious depression.", 0x1E);
+  expectOnlyLine(3, 1, "               You may be suffering from serious depression.",
+                 attributeFor(colorNumber(CgaColor::Yellow), kBlue));
 }
 
 TEST_F(VerdictDrawing, SeriousStatementBlinkingGreenAtRowFiveColumnFive) {
   drawVerdict(console_, Verdict::SeriousStatement);
   const std::string text = " You have made a very serious statement and should seek immediate help!";
-  expectOnlyLine(5, 5, text, 0x92);
+  expectOnlyLine(5, 5, text, attributeFor(blinkingColorNumber(CgaColor::Green), kBlue));
   EXPECT_EQ(testing::rowText(screen_, 5, 5, 75), text);
 }
 
