@@ -1,87 +1,46 @@
 #include "console/console.h"
 
+#include "console/text_route.h"
+
 namespace tarvelo {
+namespace {
+
+std::unique_ptr<TextRoute> routeFor(TextScreen& screen, ConsoleStreams streams,
+                                    OutputStream* standardOutput, Display* display) {
+  if (streams.stdoutIsConsole) return std::make_unique<ScreenRoute>(screen, display);
+  return std::make_unique<StreamRoute>(*standardOutput, screen.width(), streams.typedLinesEchoed,
+                                       streams.stdinIsConsole ? &screen : nullptr);
+}
+
+}  // namespace
 
 Console::Console(TextScreen& screen, ConsoleStreams streams, OutputStream* standardOutput,
                  KeySource& keyboard, Display* display)
     : screen_(screen),
-      streams_(streams),
-      standardOutput_(standardOutput),
       keyboard_(keyboard),
-      display_(display) {}
+      display_(display),
+      route_(routeFor(screen, streams, standardOutput, display)),
+      echo_(streams.stdinIsConsole || streams.stdoutIsConsole) {}
 
-void Console::setColor(int foreground, int background) {
-  touch();
-  screen_.setColor(foreground, background);
-}
+Console::~Console() = default;
 
-void Console::locate(int row, int column) {
-  touch();
-  screen_.locate(row, column);
-}
-
-void Console::clearScreen() {
-  touch();
-  screen_.clearScreen();
-}
-
-void Console::printLine(std::string_view text) {
-  touch();
-  if (streams_.stdoutIsConsole) {
-    screen_.printLine(text);
-    return;
-  }
-  if (lineEndBeforeText(outputColumn_, screen_.width(), text.size())) newLine();
-  writeText(text);
-  newLine();
-}
-
-void Console::writeText(std::string_view text) {
-  touch();
-  if (streams_.stdoutIsConsole) {
-    screen_.writeText(text);
-    return;
-  }
-  standardOutput_->write(text);
-  outputColumn_ += static_cast<int>(text.size());
-}
-
-void Console::newLine() {
-  touch();
-  if (streams_.stdoutIsConsole) {
-    screen_.newLine();
-    return;
-  }
-  standardOutput_->write("\r\n");
-  outputColumn_ = 1;
-}
-
-void Console::endTypedLine(std::string_view line) {
-  touch();
-  if (streams_.stdoutIsConsole) {
-    screen_.newLine();
-    return;
-  }
-  if (streams_.typedLinesEchoed) {
-    outputColumn_ = 1;
-  } else {
-    writeText(line);
-    newLine();
-  }
-  if (streams_.stdinIsConsole) screen_.newLine();
-}
+void Console::setColor(int foreground, int background) { screen_.setColor(foreground, background); }
+void Console::locate(int row, int column) { screen_.locate(row, column); }
+void Console::clearScreen() { screen_.clearScreen(); }
+void Console::printLine(std::string_view text) { route_->printLine(text); }
+void Console::writeText(std::string_view text) { route_->writeText(text); }
+void Console::newLine() { route_->newLine(); }
+void Console::endTypedLine(std::string_view line) { route_->endTypedLine(line); }
 
 void Console::putChar(std::uint8_t code) {
-  touch();
-  screen_.putChar(code);
+  if (echo_) screen_.putChar(code);
 }
 
-void Console::setCursor(int row, int column) { screen_.setCursor(row, column); }
-
-void Console::toggleFunctionKeyLine() {
-  touch();
-  screen_.toggleFunctionKeyLine();
+void Console::setCursor(int row, int column) {
+  if (echo_) screen_.setCursor(row, column);
 }
+
+void Console::toggleFunctionKeyLine() { screen_.toggleFunctionKeyLine(); }
 
 void Console::showCursor(CursorShape shape) {
   cursor_ = CursorView{true, shape};
@@ -90,14 +49,7 @@ void Console::showCursor(CursorShape shape) {
 }
 
 void Console::hideCursor() { cursor_.visible = false; }
-
-void Console::ringBell() {
-  if (streams_.stdoutIsConsole) {
-    if (display_ != nullptr) display_->bell();
-  } else {
-    standardOutput_->write("\a");
-  }
-}
+void Console::ringBell() { route_->bell(); }
 
 void Console::present() {
   cursor_.visible = false;
@@ -105,30 +57,15 @@ void Console::present() {
   flushOutput();
 }
 
-void Console::writeSystemText(std::string_view text) {
-  if (!streams_.stdoutIsConsole) {
-    standardOutput_->write(text);
-    return;
-  }
-  for (char c : text) screen_.putCharKeepingAttribute(static_cast<std::uint8_t>(c));
-}
+void Console::writeSystemText(std::string_view text) { route_->writeSystemText(text); }
+void Console::systemLineBreak() { route_->systemLineBreak(); }
 
-void Console::systemLineBreak() {
-  if (!streams_.stdoutIsConsole) {
-    standardOutput_->write("\r\n");
-    return;
-  }
-  screen_.newLine();
-}
-
+// A screen no operation touched is in the start state already, so resetting it changes nothing.
 void Console::closeScreen() {
-  if (used_) screen_.resetForClose();
-  cursor_.visible = false;
+  screen_.resetForClose();
   present();
 }
 
-void Console::flushOutput() {
-  if (!streams_.stdoutIsConsole) standardOutput_->flush();
-}
+void Console::flushOutput() { route_->flush(); }
 
 }  // namespace tarvelo

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "console/display.h"
@@ -24,18 +25,20 @@ struct ConsoleStreams {
   bool typedLinesEchoed = false;
 };
 
+class TextRoute;
+
 class Console {
  public:
   // display may be null (no terminal: the screen lives in memory only); standardOutput may be
   // null when standard output is the console, which then takes no text of its own.
   Console(TextScreen& screen, ConsoleStreams streams, OutputStream* standardOutput,
           KeySource& keyboard, Display* display);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-  TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
-  ConsoleStreams streams() const { return streams_; }
   KeySource& keyboard() { return keyboard_; }
-  bool used() const { return used_; }
 
   void setColor(int foreground, int background);
   void setColor(CgaColor foreground, CgaColor background) {
@@ -49,9 +52,12 @@ class Console {
   // Ends the line the user typed: a line end on the screen; on redirected output the line as
   // read and its line end, unless the terminal has shown both already.
   void endTypedLine(std::string_view line);
-  // The editor's echo always lands on the screen model.
+
+  // The line editor's echo: on the screen model, or nowhere when neither standard stream is the
+  // console.
   void putChar(std::uint8_t code);
   void setCursor(int row, int column);
+
   void toggleFunctionKeyLine();
   // Showing the cursor is the moment the user looks: the frame is drawn.
   void showCursor(CursorShape shape);
@@ -71,15 +77,11 @@ class Console {
   void flushOutput();
 
  private:
-  void touch() { used_ = true; }
-
   TextScreen& screen_;
-  ConsoleStreams streams_;
-  OutputStream* standardOutput_;
   KeySource& keyboard_;
   Display* display_;
-  int outputColumn_ = 1;  // column count of redirected output, for the fit rule
-  bool used_ = false;
+  std::unique_ptr<TextRoute> route_;
+  bool echo_;
   CursorView cursor_{};
 };
 

@@ -7,21 +7,24 @@
 #include "errors/run_time_error.h"
 
 namespace tarvelo {
+
+enum class EditCommand : std::uint8_t {
+  AcceptLine, DeleteLeft, DeleteUnder, EraseLine, EraseToEnd, ToStart, ToEnd, CursorLeft,
+  CursorRight, WordLeft, WordRight, ToggleInsert, InsertTab, ToggleKeyLine, BreakInput,
+  EndOfInput,
+  Nothing,  // no change, no bell
+  Refuse,   // the bell, no change
+};
+
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
+// Neither typed nor a command: ignored without a bell.
+constexpr std::uint8_t kIgnoredCode = 253;
 
-// Codes that are stored in the line as they come. 253 is swallowed; the other control codes are
-// edit commands or refused.
+// Codes that are stored in the line as they come.
 bool isTypingCode(std::uint8_t code) {
-  if (code >= 32) return code != 253;
-  switch (code) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26:
-      return true;
-    default:
-      return false;
-  }
+  return code >= 32 ? code != kIgnoredCode : isTypingControlCode(code);
 }
 
 bool isWordCharacter(std::uint8_t code) {
@@ -29,12 +32,96 @@ bool isWordCharacter(std::uint8_t code) {
          (code >= 'a' && code <= 'z');
 }
 
+// What a key does to insert mode before its command runs.
+enum class InsertEffect : std::uint8_t { Off, Kept, Flipped };
+
+struct Binding {
+  Key key;
+  EditCommand command;
+  InsertEffect insert;
+};
+
+constexpr Key character(std::uint8_t code) { return Key::character(code); }
+constexpr Key named(ExtendedKey key) { return Key::named(key); }
+
+using enum EditCommand;
+using enum InsertEffect;
+
+// Every key that does not type a character: its command, and what it does to insert mode before
+// the command runs. A key without a character that is not listed is ignored.
+constexpr std::array kBindings = {
+    Binding{character(control_code::Enter), AcceptLine, Off},
+    Binding{character(control_code::Backspace), DeleteLeft, Kept},
+    Binding{named(ExtendedKey::Delete), DeleteUnder, Kept},
+    Binding{character(control_code::Escape), EraseLine, Off},
+    Binding{character(control_code::CtrlU), EraseLine, Off},
+    Binding{named(ExtendedKey::CtrlEnd), EraseToEnd, Off},
+    Binding{character(control_code::CtrlE), EraseToEnd, Off},
+    Binding{named(ExtendedKey::Home), ToStart, Off},
+    Binding{character(control_code::CtrlK), ToStart, Off},
+    Binding{named(ExtendedKey::End), ToEnd, Off},
+    Binding{character(control_code::CtrlN), ToEnd, Off},
+    Binding{named(ExtendedKey::Left), CursorLeft, Off},
+    Binding{character(control_code::CtrlRightBracket), CursorLeft, Off},
+    Binding{named(ExtendedKey::Right), CursorRight, Off},
+    Binding{character(control_code::CtrlBackslash), CursorRight, Off},
+    Binding{named(ExtendedKey::CtrlLeft), WordLeft, Off},
+    Binding{character(control_code::CtrlB), WordLeft, Off},
+    Binding{named(ExtendedKey::CtrlRight), WordRight, Off},
+    Binding{character(control_code::CtrlF), WordRight, Off},
+    Binding{named(ExtendedKey::Insert), ToggleInsert, Flipped},
+    Binding{character(control_code::CtrlR), ToggleInsert, Flipped},
+    Binding{character(control_code::Tab), InsertTab, Kept},
+    Binding{character(control_code::CtrlT), ToggleKeyLine, Kept},
+    Binding{character(control_code::CtrlC), BreakInput, Off},
+    Binding{character(control_code::CtrlJ), Nothing, Off},
+    Binding{Key::endOfInput(), EndOfInput, Kept},
+    Binding{named(ExtendedKey::Up), Refuse, Kept},
+    Binding{named(ExtendedKey::Down), Refuse, Kept},
+    Binding{named(ExtendedKey::CtrlHome), Refuse, Kept},
+    Binding{named(ExtendedKey::CtrlPageDown), Refuse, Kept},
+    Binding{character(control_code::CtrlG), Refuse, Kept},
+    Binding{character(control_code::CtrlL), Refuse, Kept},
+    Binding{character(control_code::CtrlCaret), Refuse, Kept},
+    Binding{character(control_code::CtrlMinus), Refuse, Kept},
+    Binding{character(control_code::Null), Refuse, Kept},
+    Binding{named(ExtendedKey::PageUp), Refuse, Kept},
+    Binding{named(ExtendedKey::PageDown), Refuse, Kept},
+    Binding{named(ExtendedKey::CtrlPageUp), Refuse, Kept},
+    Binding{named(ExtendedKey::ShiftTab), Refuse, Kept},
+    Binding{named(ExtendedKey::CtrlPrintScreen), Refuse, Kept},
+    Binding{named(ExtendedKey::Ctrl2), Refuse, Kept},
+    Binding{named(ExtendedKey::AltLetter), Refuse, Kept},
+    Binding{named(ExtendedKey::AltTopRow), Refuse, Kept},
+    Binding{named(ExtendedKey::ModifiedFunctionKey), Refuse, Kept},
+    Binding{named(ExtendedKey::Unmappable), Refuse, Kept},
+    Binding{named(ExtendedKey::FunctionKey), Nothing, Kept},
+    Binding{character(kIgnoredCode), Nothing, Kept},
+};
+
+constexpr Binding kIgnored{named(ExtendedKey::Other), Nothing, Kept};
+
+// A character key is bound by its code, another key by its name alone (the letter of Alt+letter
+// and the number of a function key do not matter).
+bool binds(const Key& bound, const Key& pressed) {
+  if (bound.kind != pressed.kind) return false;
+  switch (pressed.kind) {
+    case KeyKind::Character: return bound.code == pressed.code;
+    case KeyKind::Extended: return bound.extended == pressed.extended;
+    case KeyKind::EndOfInput: return true;
+  }
+  return false;
+}
+
+const Binding& bindingFor(const Key& key) {
+  for (const Binding& binding : kBindings)
+    if (binds(binding.key, key)) return binding;
+  return kIgnored;
+}
+
 }  // namespace
 
-// The echo reaches the screen unless both standard streams are redirected; then it goes nowhere.
-LineEditor::LineEditor(Console& console)
-    : console_(console),
-      echo_(console.streams().stdoutIsConsole || console.streams().stdinIsConsole) {}
+LineEditor::LineEditor(Console& console) : console_(console) {}
 
 std::string LineEditor::edit() {
   begin();
@@ -71,66 +158,35 @@ void LineEditor::handleKey(Key key) {
     return;
   }
   putPendingIntoLine();
-  switch (key.kind) {
-    case KeyKind::Character: handleCharacterCommand(key.code); break;
-    case KeyKind::Extended: handleExtended(key); break;
-    case KeyKind::EndOfInput: endOfInput();
+  const Binding& binding = bindingFor(key);
+  switch (binding.insert) {
+    case InsertEffect::Off: insertMode_ = false; break;
+    case InsertEffect::Flipped: insertMode_ = !insertMode_; break;
+    case InsertEffect::Kept: break;
   }
+  run(binding.command);
 }
 
-void LineEditor::handleCharacterCommand(std::uint8_t code) {
-  switch (code) {
-    case 2: wordLeft(); break;
-    case 3: breakInput();
-    case 5: eraseToEnd(); break;
-    case 6: wordRight(); break;
-    case 8: deleteLeft(); break;
-    case 9: insertTab(); break;
-    case 10: insertMode_ = false; break;  // Ctrl+J, Ctrl+Enter: nothing else
-    case 11: toStart(); break;
-    case 13: acceptLine(); break;
-    case 14: toEnd(); break;
-    case 18: insertMode_ = !insertMode_; break;
-    case 20: console_.toggleFunctionKeyLine(); break;
-    case 21: case 27: eraseLine(); break;
-    case 28: cursorRight(); break;
-    case 29: cursorLeft(); break;
-    case 0: case 7: case 12: case 30: case 31: refuse(); break;
-    default: break;  // 253
-  }
-}
-
-void LineEditor::handleExtended(const Key& key) {
-  switch (key.extended) {
-    case ExtendedKey::Left: cursorLeft(); break;
-    case ExtendedKey::Right: cursorRight(); break;
-    case ExtendedKey::Home: toStart(); break;
-    case ExtendedKey::End: toEnd(); break;
-    case ExtendedKey::Insert: insertMode_ = !insertMode_; break;
-    case ExtendedKey::Delete: deleteUnder(); break;
-    case ExtendedKey::CtrlLeft: wordLeft(); break;
-    case ExtendedKey::CtrlRight: wordRight(); break;
-    case ExtendedKey::CtrlEnd: eraseToEnd(); break;
-    case ExtendedKey::Up:
-    case ExtendedKey::Down:
-    case ExtendedKey::CtrlHome:
-    case ExtendedKey::CtrlPageDown:
-    case ExtendedKey::PageUp:
-    case ExtendedKey::PageDown:
-    case ExtendedKey::CtrlPageUp:
-    case ExtendedKey::ShiftTab:
-    case ExtendedKey::CtrlPrintScreen:
-    case ExtendedKey::Ctrl2:
-    case ExtendedKey::AltLetter:
-    case ExtendedKey::AltTopRow:
-    case ExtendedKey::ModifiedFunctionKey:
-    case ExtendedKey::Unmappable:
-      refuse();
-      break;
-    case ExtendedKey::FunctionKey:
-    case ExtendedKey::Other:
-    case ExtendedKey::None:
-      break;
+void LineEditor::run(EditCommand command) {
+  switch (command) {
+    case AcceptLine: return acceptLine();
+    case DeleteLeft: return deleteLeft();
+    case DeleteUnder: return deleteUnder();
+    case EraseLine: return eraseLine();
+    case EraseToEnd: return eraseToEnd();
+    case ToStart: return moveCursorTo(0);
+    case ToEnd: return toEnd();
+    case CursorLeft: return cursorLeft();
+    case CursorRight: return cursorRight();
+    case WordLeft: return wordLeft();
+    case WordRight: return wordRight();
+    case ToggleInsert: return;  // the insert column did it; the cursor shape follows at the wait
+    case InsertTab: return insertTab();
+    case ToggleKeyLine: return console_.toggleFunctionKeyLine();
+    case BreakInput: return breakInput();
+    case EndOfInput: return endOfInput();
+    case Nothing: return;
+    case Refuse: return refuse();
   }
 }
 
@@ -183,7 +239,6 @@ void LineEditor::deleteUnder() {
 }
 
 void LineEditor::eraseLine() {
-  insertMode_ = false;
   const std::size_t oldLength = length_;
   length_ = 0;
   cursor_ = 0;
@@ -192,32 +247,23 @@ void LineEditor::eraseLine() {
 }
 
 void LineEditor::eraseToEnd() {
-  insertMode_ = false;
   const std::size_t oldLength = length_;
   length_ = cursor_;
   buffer_[length_] = 0;
   redraw(cursor_, oldLength);
 }
 
-void LineEditor::toStart() {
-  insertMode_ = false;
-  moveCursorTo(0);
-}
-
 void LineEditor::toEnd() {
-  insertMode_ = false;
   moveCursorTo(length_);
   keepCursorOffRightEdge();
 }
 
 void LineEditor::cursorLeft() {
-  insertMode_ = false;
   if (cursor_ > 0) moveCursorTo(cursor_ - 1);
 }
 
 // At the end of the line Right types a blank, so the line grows.
 void LineEditor::cursorRight() {
-  insertMode_ = false;
   if (cursor_ == length_) {
     putGroup(&kBlank, 1);
     return;
@@ -227,7 +273,6 @@ void LineEditor::cursorRight() {
 }
 
 void LineEditor::wordLeft() {
-  insertMode_ = false;
   std::size_t index = cursor_;
   while (index > 0 && !isWordCharacter(buffer_[index - 1])) --index;
   while (index > 0 && isWordCharacter(buffer_[index - 1])) --index;
@@ -235,7 +280,6 @@ void LineEditor::wordLeft() {
 }
 
 void LineEditor::wordRight() {
-  insertMode_ = false;
   std::size_t index = cursor_;
   while (index < length_ && isWordCharacter(buffer_[index])) ++index;
   while (index < length_ && !isWordCharacter(buffer_[index])) ++index;
@@ -252,13 +296,11 @@ void LineEditor::insertTab() {
 // The screen cursor ends just after the line, past the right edge when the line ends in the last
 // column, so that the caller's line end lands on the row below the line.
 void LineEditor::acceptLine() {
-  insertMode_ = false;
   moveCursorTo(length_);
   complete_ = true;
 }
 
 void LineEditor::breakInput() {
-  insertMode_ = false;
   moveCursorTo(length_);
   breakProgram();
 }
@@ -276,7 +318,7 @@ void LineEditor::redraw(std::size_t firstChanged, std::size_t oldLength) {
   stepBackTo(firstChanged);
   writeForwardTo(length_);
   for (std::size_t index = length_; index < oldLength; ++index) {
-    if (echo_) console_.putChar(kBlank);
+    console_.putChar(kBlank);
     ++shownIndex_;
   }
   stepBackTo(cursor_);
@@ -293,7 +335,7 @@ void LineEditor::moveCursorTo(std::size_t index) {
 
 void LineEditor::writeForwardTo(std::size_t index) {
   for (; shownIndex_ < index; ++shownIndex_)
-    if (echo_) console_.putChar(buffer_[shownIndex_]);
+    console_.putChar(buffer_[shownIndex_]);
 }
 
 void LineEditor::stepBackTo(std::size_t index) {
@@ -303,7 +345,6 @@ void LineEditor::stepBackTo(std::size_t index) {
 // One cell back from column 1 is the last column of the row above; from past the right edge it
 // is the last column of the same row.
 void LineEditor::stepBackOneCell() {
-  if (!echo_) return;
   const TextScreen& screen = console_.screen();
   int row = screen.cursorRow();
   int column = screen.cursorColumn();
@@ -321,7 +362,6 @@ void LineEditor::stepBackOneCell() {
 // The cursor never waits past the right edge: the cell at column 1 of the next row is written
 // (scrolling the viewport when needed) with what belongs there, and the cursor stays on it.
 void LineEditor::keepCursorOffRightEdge() {
-  if (!echo_) return;
   const TextScreen& screen = console_.screen();
   if (screen.cursorColumn() <= screen.width()) return;
   console_.putChar(cursor_ < length_ ? buffer_[cursor_] : kBlank);

@@ -16,6 +16,8 @@
 
 namespace tarvelo {
 
+enum class EditCommand : std::uint8_t;
+
 class LineEditor {
  public:
   static constexpr std::size_t kMaxLength = 255;
@@ -47,14 +49,12 @@ class LineEditor {
  private:
   void typeCharacter(std::uint8_t code);
   void putGroup(const std::uint8_t* group, std::size_t count);
-  void handleCharacterCommand(std::uint8_t code);
-  void handleExtended(const Key& key);
+  void run(EditCommand command);
 
   void deleteLeft();
   void deleteUnder();
   void eraseLine();
   void eraseToEnd();
-  void toStart();
   void toEnd();
   void cursorLeft();
   void cursorRight();
@@ -75,7 +75,6 @@ class LineEditor {
   void keepCursorOffRightEdge();
 
   Console& console_;
-  bool echo_;
   std::array<std::uint8_t, kMaxLength + 1> buffer_{};
   std::size_t length_ = 0;
   std::size_t cursor_ = 0;

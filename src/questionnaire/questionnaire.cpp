@@ -7,6 +7,7 @@
 #include "input/prompted_input.h"
 #include "errors/program_end.h"
 #include "questionnaire/scoring.h"
+#include "questionnaire/verdict_screen.h"
 
 namespace tarvelo {
 namespace {

@@ -1,11 +1,9 @@
 // Score and verdict: the rounded sum of the ten answers against a threshold of 4, overridden when
-// statement 3 is answered exactly 1.
+// statement 3 is answered exactly 1. Pure: the verdict screen draws the result.
 #pragma once
 
 #include <array>
 #include <cstdint>
-
-#include "console/console.h"
 
 namespace tarvelo {
 
@@ -19,7 +17,5 @@ enum class Verdict { NotDepressed, MaySuffer, SeriousStatement };
 // -32768..32767 raises "Overflow".
 Score computeScore(const Answers& answers);
 Verdict chooseVerdict(const Answers& answers, Score score);
-// Draws the verdict line in its place and colour and leaves the colour at (7, 1).
-void drawVerdict(Console& console, Verdict verdict);
 
 }  // namespace tarvelo

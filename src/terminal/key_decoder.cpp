@@ -75,16 +75,6 @@ std::optional<std::uint8_t> glyphCode(char32_t character) {
   }
 }
 
-bool typesAsControlCode(std::uint8_t code) {
-  switch (code) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26: case 127:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A character typed as text. Glyphs of codes below 32 would act as edit commands (the note glyph
 // is 13, Enter), so only those that type themselves anyway are passed on; the rest, like any
 // character the set does not have, are refused.
@@ -93,7 +83,7 @@ Key textKey(char32_t character) {
     return Key::character(static_cast<std::uint8_t>(character));
   const auto code = glyphCode(character);
   if (!code) return Key::named(ExtendedKey::Unmappable);
-  if ((*code < 32 || *code == 127) && !typesAsControlCode(*code))
+  if (*code < 32 && !isTypingControlCode(*code))
     return Key::named(ExtendedKey::Unmappable);
   return Key::character(*code);
 }
