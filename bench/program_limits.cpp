@@ -50,12 +50,21 @@ void printSteps(const char* session, const PtyRun& run, const SessionBound& boun
   }
 }
 
+// The last frame as an 80x25 terminal keeps it after the end: one row up, for the fresh row the
+// shell's prompt gets at the bottom.
+std::vector<std::string> rowsLeftForTheShell(const Frame& frame) {
+  std::vector<std::string> rows = modelRows(frame);
+  rows.erase(rows.begin());
+  rows.emplace_back(static_cast<std::size_t>(frame.width), ' ');
+  return rows;
+}
+
 // Why a run's figures cannot be trusted, or empty.
 std::string checkRun(const PtyRun& run, const std::vector<Frame>& frames, std::size_t bursts) {
   if (!run.started) return "program did not start";
   if (run.status != 0) return "exit status " + std::to_string(run.status);
   if (run.steps.size() != bursts) return "session ended early";
-  if (frames.empty() || run.screenRows != modelRows(frames.back())) return "final screen differs from the model";
+  if (frames.empty() || run.screenRows != rowsLeftForTheShell(frames.back())) return "final screen differs from the model";
   return {};
 }
 

@@ -5,23 +5,21 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
+#include <string_view>
 
 #include "process_runs.h"
+#include "support/emulator.h"
+#include "support/pipes.h"
+#include "support/program_launch.h"
 
 namespace tarvelo::bench {
 namespace {
-
-struct VTermDeleter {
-  void operator()(VTerm* vt) const { vterm_free(vt); }
-};
 
 // The number of write-class system calls the process has made so far, or -1.
 long writeCalls(pid_t pid) {
@@ -33,28 +31,12 @@ long writeCalls(pid_t pid) {
   return -1;
 }
 
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-void answerTerminal(const char* bytes, std::size_t length, void* master) {
-  writeAll(*static_cast<int*>(master), bytes, length);
-}
-
 class Session {
  public:
-  Session(int master, pid_t pid, int rows, int columns) : master_(master), pid_(pid) {
-    vt_.reset(vterm_new(rows, columns));
-    vterm_set_utf8(vt_.get(), 1);
-    vterm_output_set_callback(vt_.get(), answerTerminal, &master_);
-    VTermScreen* screen = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen, 1);
+  // The emulator answers the terminal's queries on the master side.
+  Session(int master, pid_t pid, int rows, int columns)
+      : master_(master), pid_(pid), emulator_(rows, columns) {
+    emulator_.setReplySink([this](std::string_view bytes) { testing::writeAll(master_, bytes); });
   }
 
   // Reads until the output has been quiet for `settle` ms after some arrived (or `patience` ms
@@ -74,7 +56,7 @@ class Session {
         break;
       }
       output_.append(buffer, static_cast<std::size_t>(r));
-      vterm_input_write(vt_.get(), buffer, static_cast<std::size_t>(r));
+      emulator_.feed(std::string_view(buffer, static_cast<std::size_t>(r)));
       got += static_cast<std::size_t>(r);
     }
     return got;
@@ -82,7 +64,7 @@ class Session {
 
   PtyStep step(const std::string& keys, int settle) {
     const long before = writeCalls(pid_);
-    writeAll(master_, keys.data(), keys.size());
+    testing::writeAll(master_, keys);
     PtyStep result;
     result.bytes = readUntilSettled(settle, 3000);
     const long after = writeCalls(pid_);
@@ -91,16 +73,14 @@ class Session {
     return result;
   }
 
-  std::vector<std::string> screenRows(int rows, int columns) {
-    VTermScreen* screen = vterm_obtain_screen(vt_.get());
+  // Each row as ASCII, '?' for any other character.
+  std::vector<std::string> screenRows() const {
     std::vector<std::string> text;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 1; row <= emulator_.rows(); ++row) {
       std::string line;
-      for (int column = 0; column < columns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-        const std::uint32_t c = cell.chars[0];
-        line.push_back(c == 0 ? ' ' : c < 128 ? static_cast<char>(c) : '?');
+      for (int column = 1; column <= emulator_.columns(); ++column) {
+        const char32_t c = emulator_.cell(row, column).character;
+        line.push_back(c < 128 ? static_cast<char>(c) : '?');
       }
       text.push_back(line);
     }
@@ -113,25 +93,10 @@ class Session {
  private:
   int master_;
   pid_t pid_;
-  std::unique_ptr<VTerm, VTermDeleter> vt_;
+  screen_test::Emulator emulator_;
   std::string output_;
   bool closed_ = false;
 };
-
-[[noreturn]] void execChild(const PtyOptions& options) {
-  for (const char* name : {"COLORTERM", "NO87", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"}) unsetenv(name);
-  setenv("TERM", "xterm-256color", 1);
-  setenv("LANG", "C.UTF-8", 1);
-  for (const auto& entry : options.environment) {
-    const auto equals = entry.find('=');
-    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-  }
-  std::vector<char*> argv;
-  for (const auto& argument : options.argv) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
 
 }  // namespace
 
@@ -141,9 +106,25 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return run;
-  if (pid == 0) execChild(options);
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return run;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  testing::Launch launch;
+  launch.command = options.argv;
+  launch.terminal = slave;
+  launch.stdinSetup = launch.stdoutSetup = launch.stderrSetup = testing::StreamSetup::Terminal;
+  launch.unset = {"COLORTERM", "NO87", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
+  launch.environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  launch.environment.insert(launch.environment.end(), options.environment.begin(),
+                            options.environment.end());
+  testing::StartedProgram program(launch);
+  close(slave);
+  if (!program.started()) {
+    close(master);
+    return run;
+  }
+  const pid_t pid = program.pid();
   run.started = true;
   {
     Session session(master, pid, options.rows, options.columns);
@@ -161,22 +142,20 @@ PtyRun runInPty(const PtyOptions& options, const std::vector<std::string>& burst
       if (!run.steps.empty()) run.steps.back().bytes += late;
       if (late == 0) break;
     }
-    run.screenRows = session.screenRows(options.rows, options.columns);
+    run.screenRows = session.screenRows();
     run.output = std::move(session.output());
   }
   // A program that does not end within a second is stopped; its status then says so.
-  int status = 0;
-  pid_t done = 0;
-  for (int tries = 0; tries < 50 && done != pid; ++tries) {
-    done = waitpid(pid, &status, WNOHANG);
-    if (done != pid) usleep(20'000);
+  for (int tries = 0; tries < 50 && !program.ended(); ++tries) {
+    program.wait(WNOHANG);
+    if (!program.ended()) usleep(20'000);
   }
-  if (done != pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+  if (!program.ended()) {
+    program.kill(SIGKILL);
+    program.wait();
   }
   close(master);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.status = testing::statusOf(program.waitStatus());
   return run;
 }
 

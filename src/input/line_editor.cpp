@@ -1,4 +1,4 @@
-#include "input/line_editor.h"
+#include "input/line_editor_internals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,12 +206,12 @@ void LineEditor::putPendingIntoLine() {
 void LineEditor::putGroup(const std::uint8_t* group, std::size_t count) {
   const std::size_t oldLength = length_;
   if (insertMode_) {
-    if (length_ + count > kMaxLength) return refuse();
+    if (length_ + count > kMaxLineLength) return refuse();
     std::memmove(&buffer_[cursor_ + count], &buffer_[cursor_], length_ - cursor_);
     length_ += count;
   } else {
     const std::size_t growth = cursor_ + count > length_ ? cursor_ + count - length_ : 0;
-    if (length_ + growth > kMaxLength) return refuse();
+    if (length_ + growth > kMaxLineLength) return refuse();
     length_ += growth;
   }
   std::memcpy(&buffer_[cursor_], group, count);
@@ -289,8 +289,9 @@ void LineEditor::wordRight() {
 
 // Tab stops count from the start of the line, not from the screen column.
 void LineEditor::insertTab() {
-  static constexpr std::array<std::uint8_t, 8> kBlanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  putGroup(kBlanks.data(), 8 - cursor_ % 8);
+  constexpr std::size_t kTabStop = 8;
+  static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  putGroup(kBlanks.data(), kTabStop - cursor_ % kTabStop);
 }
 
 // The screen cursor ends just after the line, past the right edge when the line ends in the last

@@ -1,89 +1,14 @@
 // The one-line keyboard editor behind both input operations: up to 255 characters.
-//
-// The line is shown from the cell where editing began, one cell per character, continued from
-// column 1 of the next row. The editor keeps no screen position of its own: it moves the screen
-// cursor forward by writing characters and backward by setting it one cell back.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "console/console.h"
-#include "console/key.h"
 
 namespace tarvelo {
 
-enum class EditCommand : std::uint8_t;
-
-class LineEditor {
- public:
-  static constexpr std::size_t kMaxLength = 255;
-  static constexpr std::size_t kMaxPending = 16;
-
-  explicit LineEditor(Console& console);
-
-  // Edits one line until Enter and returns it. Does not return on the break key or when
-  // redirected input runs out.
-  std::string edit();
-
-  // The key loop in pieces, so that tests can stop between keys.
-  void begin();
-  // One turn of the loop: pending characters into the line when no key waits, cursor shown,
-  // one key read and handled. True when the key completed the line.
-  bool step();
-  void handleKey(Key key);
-  // Pending characters into the line as one group.
-  void putPendingIntoLine();
-
-  std::string_view line() const {
-    return {reinterpret_cast<const char*>(buffer_.data()), length_};
-  }
-  std::size_t cursor() const { return cursor_; }
-  bool insertMode() const { return insertMode_; }
-  std::size_t pendingCount() const { return pendingCount_; }
-  bool complete() const { return complete_; }
-
- private:
-  void typeCharacter(std::uint8_t code);
-  void putGroup(const std::uint8_t* group, std::size_t count);
-  void run(EditCommand command);
-
-  void deleteLeft();
-  void deleteUnder();
-  void eraseLine();
-  void eraseToEnd();
-  void toEnd();
-  void cursorLeft();
-  void cursorRight();
-  void wordLeft();
-  void wordRight();
-  void insertTab();
-  void acceptLine();
-  [[noreturn]] void breakInput();
-  [[noreturn]] void endOfInput();
-  void refuse();
-
-  // Screen following: shownIndex_ is the index of the line whose cell the screen cursor is on.
-  void redraw(std::size_t firstChanged, std::size_t oldLength);
-  void moveCursorTo(std::size_t index);
-  void writeForwardTo(std::size_t index);
-  void stepBackTo(std::size_t index);
-  void stepBackOneCell();
-  void keepCursorOffRightEdge();
-
-  Console& console_;
-  std::array<std::uint8_t, kMaxLength + 1> buffer_{};
-  std::size_t length_ = 0;
-  std::size_t cursor_ = 0;
-  bool insertMode_ = false;
-  std::array<std::uint8_t, kMaxPending> pending_{};
-  std::size_t pendingCount_ = 0;
-  std::size_t shownIndex_ = 0;
-  bool complete_ = false;
-};
+inline constexpr std::size_t kMaxLineLength = 255;
 
 // Edits one line at the cursor and returns it when Enter is pressed. Does not return on the
 // break key (breakProgram) or when redirected input runs out ("Input past end of file").

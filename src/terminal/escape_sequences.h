@@ -3,13 +3,15 @@
 // the ones a terminal sends for its keys.
 //
 // When they are written:
-//   - the first frame, and a frame after the process was continued: program mode (autowrap off,
-//     cursor hidden);
+//   - the first frame, and a frame after the process was continued or resized: program mode
+//     (autowrap off, cursor hidden) and, where the terminal takes it, the cursor's colour;
 //   - every frame: the cursor moves, SGR colours, erasing, text and the bell (terminal_renderer);
 //     the cursor is hidden while a long frame is written and shown with its shape while a
 //     prompt waits for a key;
 //   - a scroll of the viewport: the scrolling region, line feeds at its bottom, the region reset;
-//   - every way out, signals included: the restore bytes.
+//   - every way out, signals included: the restore bytes, with the terminal's own cursor colour
+//     where it was changed; after the normal end, the break and a fatal report, then the move to
+//     column 1 of a fresh row below the last frame.
 #pragma once
 
 #include <array>
@@ -29,7 +31,7 @@ inline constexpr char kBackspace = '\b';       // BS: one column left
 inline constexpr char kCarriageReturn = '\r';  // CR: to column 1
 inline constexpr char kLineFeed = '\n';        // LF: a row down; at the region's bottom, scrolls
 
-// Modes.
+// Modes, one to a sequence (not every terminal takes more than one parameter there).
 inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // DECAWM off: last column never wraps
 inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";   // DECAWM on, as terminals start
 inline constexpr std::string_view kCursorHidden = "\x1b[?25l";  // DECTCEM off: no cursor shown
@@ -46,6 +48,11 @@ inline constexpr std::string_view kCursorHome = "\x1b[H";        // CUP: row 1, 
 inline constexpr std::string_view kEraseScreen = "\x1b[2J";      // ED 2: every cell blank
 inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";    // EL: blank from the cursor on
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";  // DECSTBM: all rows scroll again
+
+// The text cursor's colour (OSC, ended by ST), so that it shows on the blue screen. The Linux
+// console does not parse them.
+inline constexpr std::string_view kLightGreyCursor = "\x1b]12;#AAAAAA\x1b\\";  // OSC 12: the text's
+inline constexpr std::string_view kDefaultCursorColour = "\x1b]112\x1b\\";  // OSC 112: its own
 
 // SGR parameters (joined by ';' inside one CSI ... m).
 inline constexpr int kSgrReset = 0;

@@ -270,6 +270,14 @@ Key csiKey(const Sequence& sequence) {
     case 'b': return cursorPadKey(ExtendedKey::Down, {true, false, false});
     case 'c': return cursorPadKey(ExtendedKey::Right, {true, false, false});
     case 'd': return cursorPadKey(ExtendedKey::Left, {true, false, false});
+    // st with its keypad in normal mode sends the editing function each key stands for: insert
+    // mode (CSI 4 h), delete a character (CSI P, bare: F1 comes as SS3 P, CSI 11 ~ or with a
+    // modifier parameter) and erase below (CSI J, for Ctrl+End).
+    case 'h': return sequence.parameters == "4" ? Key::named(ExtendedKey::Insert) : other();
+    case 'P':
+      if (sequence.parameters.empty()) return Key::named(ExtendedKey::Delete);
+      break;
+    case 'J': return sequence.parameters.empty() ? Key::named(ExtendedKey::CtrlEnd) : other();
     default: break;
   }
   // CSI 1;m X, or the older CSI m X with the modifier alone.

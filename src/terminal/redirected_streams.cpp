@@ -1,11 +1,7 @@
 #include "terminal/redirected_streams.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "errors/device_errors.h"
+#include "terminal/fd_io.h"
 
 namespace tarvelo {
 namespace {
@@ -19,49 +15,23 @@ void DescriptorOutput::write(std::string_view bytes) {
 }
 
 void DescriptorOutput::flush() {
-  std::size_t done = 0;
-  while (!failure_ && done < buffer_.size()) {
-    const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (written >= 0) {
-      done += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) {  // a non-blocking descriptor handed to us: wait until it drains
-      pollfd ready{fd_, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
-      continue;
-    }
-    failure_ = errno;
-    buffer_.clear();
-    raiseRunTimeError(deviceErrorFor(*failure_));
-  }
+  if (failure_ || buffer_.empty()) return;
+  const int failure = fd_io::writeAll(fd_, buffer_);
   buffer_.clear();
+  if (failure == 0) return;
+  failure_ = failure;
+  raiseRunTimeError(deviceErrorFor(failure));
 }
 
 bool RedirectedInput::fill() {
   if (ended_) return false;
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-    if (got > 0) {
-      position_ = 0;
-      size_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) {
-      ended_ = true;
-      return false;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) {
-      pollfd ready{fd_, POLLIN, 0};
-      ::poll(&ready, 1, -1);
-      continue;
-    }
-    const int cause = errno;
-    ended_ = true;
-    raiseRunTimeError(deviceErrorFor(cause));
-  }
+  const fd_io::ReadResult got = fd_io::readSome(fd_, buffer_, sizeof buffer_);
+  position_ = 0;
+  size_ = got.size;
+  if (got.size > 0) return true;
+  ended_ = true;
+  if (got.error != 0) raiseRunTimeError(deviceErrorFor(got.error));
+  return false;
 }
 
 // Until the input has ended there is always a key to come without a person to wait for.

@@ -1,5 +1,3 @@
-// The terminal on a tty: frames drawn by the renderer and written in one piece, keys read from
-// the keyboard's file descriptor and decoded, the tty's modes held by terminal_modes.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
@@ -8,14 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
-#include <string>
 
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_capabilities.h"
-#include "terminal/terminal_modes.h"
-#include "terminal/terminal_renderer.h"
 #include "errors/device_errors.h"
+#include "terminal/escape_sequences.h"
+#include "terminal/fd_io.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace tarvelo {
 namespace {
@@ -24,176 +19,28 @@ namespace {
 constexpr int kEscapeWaitMilliseconds = 25;
 constexpr TerminalSize kAssumedSize{24, 80};
 
-std::uint8_t eraseCharacterOf(int fd) {
-  const auto modes = terminal_modes::currentModes(fd);
+std::uint8_t eraseCharacterOf(const std::optional<termios>& modes) {
   if (!modes) return 127;
   const cc_t erase = modes->c_cc[VERASE];
   return erase == 0 || erase == _POSIX_VDISABLE ? std::uint8_t{127} : erase;
 }
 
-// Holds back the signals that ask for a redraw between the check for one and the wait for a key,
+// Holds back the signals that make a request between the check for one and the wait for a key,
 // which lets them in again atomically (ppoll): one that comes in between wakes the wait instead
 // of waiting for the next key.
-class RedrawSignalsHeld {
+class RequestSignalsHeld {
  public:
-  RedrawSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGWINCH);
-    sigaddset(&held, SIGCONT);
+  RequestSignalsHeld() {
+    const sigset_t held = TerminalModes::requestSignals();
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
-  ~RedrawSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  RedrawSignalsHeld(const RedrawSignalsHeld&) = delete;
-  RedrawSignalsHeld& operator=(const RedrawSignalsHeld&) = delete;
+  ~RequestSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  RequestSignalsHeld(const RequestSignalsHeld&) = delete;
+  RequestSignalsHeld& operator=(const RequestSignalsHeld&) = delete;
   const sigset_t* previous() const { return &previous_; }
 
  private:
   sigset_t previous_{};
-};
-
-class TtyTerminal final : public Terminal {
- public:
-  TtyTerminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options)
-      : drawFd_(drawFd),
-        ownsDrawFd_(ownsDrawFd),
-        keyFd_(keyFd),
-        modesFd_(keyFd >= 0 ? keyFd : drawFd),
-        renderer_(options),
-        decoder_(eraseCharacterOf(modesFd_)),
-        size_(terminalSize(modesFd_).value_or(kAssumedSize)) {}
-
-  ~TtyTerminal() override {
-    restore();
-    if (ownsDrawFd_) ::close(drawFd_);
-  }
-
-  int modelWidth() const override { return size_.columns == 40 ? 40 : 80; }
-  bool canDraw() const override { return drawFd_ >= 0; }
-  bool canReadKeys() const override { return keyFd_ >= 0; }
-  std::uint64_t bytesWritten() const override { return bytesWritten_; }
-
-  void enterProgramMode() override {
-    terminal_modes::enter(modesFd_, canDraw() && !writeFailed_ ? drawFd_ : -1);
-  }
-
-  void restore() override { terminal_modes::leave(); }
-
-  void present(const TextScreen& screen, CursorView cursor) override {
-    if (!canDraw() || writeFailed_) return;
-    if (terminal_modes::takeRedrawRequest()) renderer_.invalidate();
-    size_ = terminalSize(modesFd_).value_or(size_);
-    std::string frame = bellPending_ ? "\a" : "";
-    bellPending_ = false;
-    frame += renderer_.render(screen, cursor, size_);
-    writeAll(frame);
-  }
-
-  void bell() override { bellPending_ = true; }
-
-  bool keyWaiting() override {
-    if (!keys_.empty()) return true;
-    pollfd ready{keyFd_, POLLIN, 0};
-    if (keyFd_ < 0 || ::poll(&ready, 1, 0) <= 0) return false;
-    // A hang-up or error counts as waiting: readKey reports it.
-    if ((ready.revents & POLLIN) == 0) return true;
-    readOnce();
-    return !keys_.empty() || decoder_.hasPartial();
-  }
-
-  Key readKey() override {
-    for (;;) {
-      if (!keys_.empty()) {
-        const Key key = keys_.front();
-        keys_.pop_front();
-        return key;
-      }
-      int result = 0;
-      {
-        const RedrawSignalsHeld held;
-        redrawIfRequested();
-        pollfd ready{keyFd_, POLLIN, 0};
-        timespec escapeWait{0, kEscapeWaitMilliseconds * 1'000'000L};
-        result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());
-      }
-      if (result < 0) {
-        if (errno == EINTR) continue;
-        raiseRunTimeError(deviceErrorFor(errno));
-      }
-      if (result == 0) {
-        decoder_.expirePartial();
-        takeDecodedKeys();
-        continue;
-      }
-      readOnce();
-    }
-  }
-
-  void discardWaitingKeys() override {
-    pollfd ready{keyFd_, POLLIN, 0};
-    while (keyFd_ >= 0 && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
-      char buffer[256];
-      if (::read(keyFd_, buffer, sizeof buffer) <= 0) break;
-    }
-    decoder_.clear();
-    keys_.clear();
-  }
-
- private:
-  // One read of what the keyboard has; end of file on a terminal is a hang-up.
-  void readOnce() {
-    char buffer[256];
-    const ssize_t got = ::read(keyFd_, buffer, sizeof buffer);
-    if (got > 0) {
-      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-      takeDecodedKeys();
-      return;
-    }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    raiseRunTimeError(deviceErrorFor(got == 0 ? EIO : errno));
-  }
-
-  void takeDecodedKeys() {
-    while (auto key = decoder_.nextKey()) keys_.push_back(*key);
-  }
-
-  void redrawIfRequested() {
-    if (!canDraw() || writeFailed_ || !terminal_modes::takeRedrawRequest()) return;
-    size_ = terminalSize(modesFd_).value_or(size_);
-    writeAll(renderer_.redraw(size_));
-  }
-
-  void writeAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(drawFd_, bytes.data(), bytes.size());
-      if (written > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        bytesWritten_ += static_cast<std::uint64_t>(written);
-        continue;
-      }
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0 && errno == EAGAIN) {
-        pollfd ready{drawFd_, POLLOUT, 0};
-        ::poll(&ready, 1, -1);
-        continue;
-      }
-      // The screen is gone (hang-up): report once, then draw nothing more.
-      writeFailed_ = true;
-      raiseRunTimeError(deviceErrorFor(written < 0 ? errno : EIO));
-    }
-  }
-
-  int drawFd_;
-  bool ownsDrawFd_;
-  int keyFd_;
-  int modesFd_;
-  TerminalRenderer renderer_;
-  KeyDecoder decoder_;
-  TerminalSize size_;
-  std::deque<Key> keys_;
-  bool bellPending_ = false;
-  bool writeFailed_ = false;
-  std::uint64_t bytesWritten_ = 0;
 };
 
 // The screen when standard output is not the console: the controlling terminal, or failing that
@@ -204,6 +51,13 @@ int screenBesideRedirectedOutput(bool& owned) {
   if (tty >= 0) return tty;
   const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? STDIN_FILENO : -1;
+}
+
+// Written on every way out; the terminal's own cursor colour back where it was changed.
+std::string restoreBytes(const RenderOptions& options) {
+  std::string bytes(escape::kRestore);
+  if (options.cursorColour) bytes += escape::kDefaultCursorColour;
+  return bytes;
 }
 
 }  // namespace
@@ -218,9 +72,136 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   }
   const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
   if (drawFd < 0 && keyFd < 0) return nullptr;
-  const RenderOptions options{localeUsesUtf8(characterLocaleName()), terminalHasTrueColor(),
-                              terminalErasesInBackground()};
-  return std::make_unique<TtyTerminal>(drawFd, ownsDrawFd, keyFd, options);
+  const RenderOptions options{.utf8 = localeUsesUtf8(characterLocaleName()),
+                              .trueColor = terminalHasTrueColor(),
+                              .eraseInBackground = terminalErasesInBackground(),
+                              .cursorColour = terminalTakesCursorColour()};
+  return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options);
+}
+
+Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options)
+    : drawFd_(drawFd),
+      ownsDrawFd_(ownsDrawFd),
+      keyFd_(keyFd),
+      modesFd_(keyFd >= 0 ? keyFd : drawFd),
+      modes_(modesFd_, drawFd),
+      renderer_(options),
+      decoder_(eraseCharacterOf(modes_.found())),
+      size_(terminalSize(modesFd_).value_or(kAssumedSize)) {}
+
+Terminal::~Terminal() {
+  restore();
+  if (ownsDrawFd_) ::close(drawFd_);
+}
+
+void Terminal::enterProgramMode() { modes_.enter(restoreBytes(renderer_.options())); }
+
+void Terminal::restore() {
+  modes_.leave(canDraw() && !writeFailed_ ? renderer_.leave(size_) : std::string());
+}
+
+// What the signals asked for, answered here rather than in their handlers: a stop gives the
+// shell its terminal and stops; a continue takes raw mode again; after either, and after a
+// resize, the terminal's content is unknown and the whole frame is drawn again.
+void Terminal::answerSignals() {
+  for (;;) {
+    const TerminalModes::Requests requests = modes_.takeRequests();
+    if (!requests.stop && !requests.continued && !requests.resized) return;
+    if (requests.stop) modes_.stopForShell();
+    if (requests.continued) modes_.reenter();
+    redrawWanted_ = true;
+    size_ = terminalSize(modesFd_).value_or(size_);
+  }
+}
+
+void Terminal::present(const TextScreen& screen, CursorView cursor) {
+  answerSignals();
+  if (!canDraw() || writeFailed_) return;
+  if (redrawWanted_) renderer_.invalidate();
+  redrawWanted_ = false;
+  size_ = terminalSize(modesFd_).value_or(size_);
+  std::string frame(bellPending_ ? 1 : 0, escape::kBell);
+  bellPending_ = false;
+  frame += renderer_.render(screen, cursor, size_);
+  write(frame);
+}
+
+bool Terminal::keyWaiting() {
+  if (!keys_.empty()) return true;
+  if (keyFd_ < 0) return false;
+  const short ready = fd_io::readiness(keyFd_, POLLIN);
+  if (ready == 0) return false;
+  // A hang-up or error counts as waiting: readKey reports it.
+  if ((ready & POLLIN) == 0) return true;
+  readOnce();
+  return !keys_.empty() || decoder_.hasPartial();
+}
+
+Key Terminal::readKey() {
+  for (;;) {
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    int result = 0;
+    {
+      const RequestSignalsHeld held;
+      answerSignals();
+      if (redrawWanted_ && canDraw() && !writeFailed_) write(renderer_.redraw(size_));
+      redrawWanted_ = false;
+      pollfd ready{keyFd_, POLLIN, 0};
+      timespec escapeWait{0, kEscapeWaitMilliseconds * 1'000'000L};
+      result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());
+    }
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      raiseRunTimeError(deviceErrorFor(errno));
+    }
+    if (result == 0) {
+      decoder_.expirePartial();
+      takeDecodedKeys();
+      continue;
+    }
+    readOnce();
+  }
+}
+
+void Terminal::discardWaitingKeys() {
+  while (keyFd_ >= 0 && (fd_io::readiness(keyFd_, POLLIN) & POLLIN) != 0) {
+    char buffer[256];
+    if (fd_io::readSome(keyFd_, buffer, sizeof buffer, fd_io::WhenNotReady::GiveUp).size == 0)
+      break;
+  }
+  decoder_.clear();
+  keys_.clear();
+}
+
+// One read of what the keyboard has; end of file on a terminal is a hang-up.
+void Terminal::readOnce() {
+  char buffer[256];
+  const fd_io::ReadResult got =
+      fd_io::readSome(keyFd_, buffer, sizeof buffer, fd_io::WhenNotReady::GiveUp);
+  if (got.size > 0) {
+    decoder_.feed(std::string_view(buffer, got.size));
+    takeDecodedKeys();
+    return;
+  }
+  if (got.error == EAGAIN) return;
+  raiseRunTimeError(deviceErrorFor(got.error == 0 ? EIO : got.error));
+}
+
+void Terminal::takeDecodedKeys() {
+  while (auto key = decoder_.nextKey()) keys_.push_back(*key);
+}
+
+// The screen gone (a hang-up) is reported once; nothing more is drawn.
+void Terminal::write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (const int failure = fd_io::writeAll(drawFd_, bytes); failure != 0) {
+    writeFailed_ = true;
+    raiseRunTimeError(deviceErrorFor(failure));
+  }
 }
 
 }  // namespace tarvelo

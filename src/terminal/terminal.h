@@ -1,38 +1,71 @@
-// The terminal layer: the one place that owns the tty. It puts the terminal in raw mode for the
-// run and restores it on every way out (signals included), draws the screen model with ECMA-48 /
-// xterm sequences, and decodes the keys the terminal sends. Every sequence it writes is named in
-// escape_sequences.h.
+// The terminal on a tty, the one owner of it: its modes and signals (TerminalModes), what it can
+// show (the render options, read once), the frames drawn by the renderer and written in one
+// piece, and the keys read from the keyboard's file descriptor and decoded. Every sequence it
+// writes is named in escape_sequences.h.
 #pragma once
 
-#include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_modes.h"
+#include "terminal/terminal_renderer.h"
 
 namespace tarvelo {
 
-class Terminal : public Display, public KeySource {
+class Terminal final : public Display, public KeySource {
  public:
   // Where the screen is drawn: on standard output when it is the console, else on the
   // controlling terminal when standard input is the console. Keys come from standard input when
   // it is the console. Returns null when neither stream is the console or no terminal opens.
   static std::unique_ptr<Terminal> open(ConsoleStreams streams);
 
-  ~Terminal() override = default;
+  // drawFd: where frames go (-1: nowhere), owned when ownsDrawFd; keyFd: the keyboard (-1: none).
+  Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
   // Columns of the model: 40 on a terminal exactly 40 columns wide, 80 otherwise.
-  virtual int modelWidth() const = 0;
+  int modelWidth() const { return size_.columns == 40 ? 40 : 80; }
   // Raw mode and the signal handlers that restore the terminal; break keys arrive as keys.
-  virtual void enterProgramMode() = 0;
-  // Puts back termios, attributes, cursor shape and visibility. Safe to call more than once.
-  virtual void restore() = 0;
+  void enterProgramMode();
+  // Hands the terminal back: below the last frame, in its own colours, cursor shape, cursor
+  // colour and modes. Safe to call more than once.
+  void restore();
   // True when this terminal can draw (false when only the keyboard was reached).
-  virtual bool canDraw() const = 0;
-  virtual bool canReadKeys() const = 0;
-  // Bytes written to the terminal so far; lets a test know when a frame has fully arrived.
-  virtual std::uint64_t bytesWritten() const { return 0; }
+  bool canDraw() const { return drawFd_ >= 0; }
+  bool canReadKeys() const { return keyFd_ >= 0; }
+
+  void present(const TextScreen& screen, CursorView cursor) override;
+  void bell() override { bellPending_ = true; }
+
+  bool keyWaiting() override;
+  Key readKey() override;
+  void discardWaitingKeys() override;
+
+ private:
+  void answerSignals();
+  void readOnce();
+  void takeDecodedKeys();
+  void write(std::string_view bytes);
+
+  int drawFd_;
+  bool ownsDrawFd_;
+  int keyFd_;
+  int modesFd_;
+  TerminalModes modes_;
+  TerminalRenderer renderer_;
+  KeyDecoder decoder_;
+  TerminalSize size_;
+  std::deque<Key> keys_;
+  bool bellPending_ = false;
+  bool writeFailed_ = false;
+  bool redrawWanted_ = false;  // the terminal's content is unknown (continued, resized)
 };
 
 }  // namespace tarvelo

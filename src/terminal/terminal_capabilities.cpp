@@ -56,6 +56,11 @@ bool terminalErasesInBackground() {
   return term == nullptr || std::strncmp(term, "screen", 6) != 0;
 }
 
+bool terminalTakesCursorColour() {
+  const char* term = nonEmptyVariable("TERM");
+  return term == nullptr || std::strncmp(term, "linux", 5) != 0;
+}
+
 std::optional<TerminalSize> terminalSize(int fd) {
   winsize size{};
   if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)

@@ -21,6 +21,9 @@ bool terminalHasTrueColor();
 // Whether erased cells take the current background colour. Every xterm-class terminal does; GNU
 // screen (TERM=screen...) by default does not.
 bool terminalErasesInBackground();
+// Whether the terminal takes a cursor colour (OSC 12 / 112): all but the Linux console, which
+// does not parse them (TERM=linux...).
+bool terminalTakesCursorColour();
 // The size the terminal reports, or nothing when it does not say.
 std::optional<TerminalSize> terminalSize(int fd);
 

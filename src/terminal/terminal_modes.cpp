@@ -1,127 +1,31 @@
 #include "terminal/terminal_modes.h"
 
-#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <string>
 
-#include "terminal/escape_sequences.h"
+#include "terminal/fd_io.h"
 
-namespace tarvelo::terminal_modes {
+namespace tarvelo {
 namespace {
 
-// Shared with the signal handlers; set before the handlers are installed.
-int modesFd = -1;
-int drawFd = -1;
-termios savedModes{};
-termios programModes{};
-volatile sig_atomic_t entered = 0;
-volatile sig_atomic_t redrawRequested = 0;
+// The entered modes, for the handlers; set before they are installed, cleared after they are
+// taken away.
+std::atomic<TerminalModes*> enteredModes{nullptr};
+static_assert(std::atomic<TerminalModes*>::is_always_lock_free, "used by signal handlers");
 
 // Signals that end the process: the terminal is restored, then the signal's default action runs.
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
                                   SIGABRT, SIGSEGV, SIGBUS, SIGILL};
+constexpr int kRequestSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 // Faults happen again at the faulting instruction once the handler returns.
 bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGILL; }
 
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-  bool installed;
-};
-SavedAction savedActions[std::size(kEndingSignals) + 3];
-
-void writeFully(int fd, const char* bytes, std::size_t size) {
-  while (fd >= 0 && size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-// tcsetattr from a background process group would stop us with SIGTTOU.
-void setModes(const termios& modes) {
-  sigset_t block, previous;
-  sigemptyset(&block);
-  sigaddset(&block, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &block, &previous);
-  while (tcsetattr(modesFd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-}
-
-// Async-signal-safe: write, tcsetattr, sigprocmask only.
-void putTerminalBack() {
-  const std::string_view bytes = escape::kRestore;
-  writeFully(drawFd, bytes.data(), bytes.size());
-  if (modesFd >= 0) setModes(savedModes);
-}
-
-void reinstatePreviousAction(int sig) {
-  for (const SavedAction& saved : savedActions) {
-    if (saved.installed && saved.signal == sig) sigaction(sig, &saved.action, nullptr);
-  }
-}
-
-void onEndingSignal(int sig) {
-  const int savedErrno = errno;
-  if (entered != 0) putTerminalBack();
-  if (isFault(sig)) {
-    reinstatePreviousAction(sig);  // e.g. a sanitizer's report, or the default core dump
-  } else {
-    signal(sig, SIG_DFL);
-    raise(sig);  // delivered with the default action as soon as this handler returns
-  }
-  errno = savedErrno;
-}
-
-bool inForeground() { return modesFd >= 0 && tcgetpgrp(modesFd) == getpgrp(); }
-
-// Stop requested from outside (Ctrl+Z is a key): the shell gets its terminal back as it was.
-void onStopSignal(int) {
-  const int savedErrno = errno;
-  if (entered != 0) putTerminalBack();
-  kill(getpid(), SIGSTOP);
-  errno = savedErrno;
-}
-
-void onContinue(int) {
-  const int savedErrno = errno;
-  if (entered != 0 && inForeground()) {
-    setModes(programModes);
-    const std::string_view bytes = escape::kProgramMode;
-    writeFully(drawFd, bytes.data(), bytes.size());
-  }
-  redrawRequested = 1;
-  errno = savedErrno;
-}
-
-void onResize(int) { redrawRequested = 1; }
-
-void install(std::size_t slot, int sig, void (*handler)(int)) {
-  SavedAction& saved = savedActions[slot];
-  saved = SavedAction{sig, {}, false};
-  if (sigaction(sig, nullptr, &saved.action) != 0) return;
-  // A signal ignored when the program started (nohup, background jobs) stays ignored.
-  if (saved.action.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
-  action.sa_flags = sig == SIGWINCH || sig == SIGCONT ? SA_RESTART : 0;
-  saved.installed = sigaction(sig, &action, nullptr) == 0;
-}
-
 }  // namespace
-
-std::optional<termios> currentModes(int fd) {
-  termios modes{};
-  if (fd < 0 || tcgetattr(fd, &modes) != 0) return std::nullopt;
-  return modes;
-}
 
 termios rawModes(termios found) {
   termios raw = found;
@@ -134,38 +38,138 @@ termios rawModes(termios found) {
   return raw;
 }
 
-void enter(int terminalFd, int screenFd) {
-  if (entered != 0) return;
-  drawFd = screenFd;
-  if (auto found = currentModes(terminalFd)) {
-    modesFd = terminalFd;
-    savedModes = *found;
-    programModes = rawModes(*found);
+TerminalModes::TerminalModes(int modesFd, int drawFd) : modesFd_(modesFd), drawFd_(drawFd) {
+  termios modes{};
+  if (modesFd >= 0 && tcgetattr(modesFd, &modes) == 0) {
+    found_ = modes;
+    programModes_ = rawModes(modes);
   }
-  std::size_t slot = 0;
-  for (int sig : kEndingSignals) install(slot++, sig, onEndingSignal);
-  install(slot++, SIGTSTP, onStopSignal);
-  install(slot++, SIGCONT, onContinue);
-  install(slot++, SIGWINCH, onResize);
-  entered = 1;
-  // The renderer's first frame turns auto-wrap and the cursor off before it draws anything.
-  if (modesFd >= 0) setModes(programModes);
 }
 
-void leave() {
-  if (entered == 0) return;
-  putTerminalBack();
-  entered = 0;
-  for (SavedAction& saved : savedActions) {
+sigset_t TerminalModes::requestSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int sig : kRequestSignals) sigaddset(&signals, sig);
+  return signals;
+}
+
+// tcsetattr from a background process group would stop us with SIGTTOU. Async-signal-safe.
+void TerminalModes::setModes(const termios& modes) const {
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &block, &previous);
+  while (tcsetattr(modesFd_, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Async-signal-safe: write, tcsetattr and sigprocmask only. A terminal that cannot take the
+// bytes now is not waited for.
+void TerminalModes::putTerminalBack() const {
+  if (drawFd_ >= 0) {
+    fd_io::writeAll(drawFd_, {restoreBytes_.data(), restoreSize_}, fd_io::WhenNotReady::GiveUp);
+  }
+  if (found_) setModes(*found_);
+}
+
+void TerminalModes::onEndingSignal(int sig) {
+  const int savedErrno = errno;
+  TerminalModes* modes = enteredModes.load();
+  if (modes != nullptr) modes->putTerminalBack();
+  if (!isFault(sig)) {
+    signal(sig, SIG_DFL);
+    raise(sig);  // delivered with the default action once this handler returns
+  } else if (modes != nullptr) {
+    // The previous action (a sanitizer's report, or the default core dump) takes the fault.
+    for (const SavedAction& saved : modes->savedActions_) {
+      if (saved.installed && saved.signal == sig) sigaction(sig, &saved.action, nullptr);
+    }
+  } else {
+    signal(sig, SIG_DFL);
+  }
+  errno = savedErrno;
+}
+
+void TerminalModes::onStopSignal(int) {
+  if (TerminalModes* modes = enteredModes.load()) modes->stopRequested_ = 1;
+}
+
+void TerminalModes::onContinueSignal(int) {
+  if (TerminalModes* modes = enteredModes.load()) modes->continued_ = 1;
+}
+
+void TerminalModes::onResizeSignal(int) {
+  if (TerminalModes* modes = enteredModes.load()) modes->resized_ = 1;
+}
+
+void TerminalModes::install(std::size_t slot, int sig, void (*handler)(int)) {
+  SavedAction& saved = savedActions_[slot];
+  saved = SavedAction{sig, {}, false};
+  if (sigaction(sig, nullptr, &saved.action) != 0) return;
+  // A signal ignored when the program started (nohup, background jobs) stays ignored.
+  if (saved.action.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  // A request interrupts only the key wait (ppoll), which is where it is answered.
+  action.sa_flags = handler == onEndingSignal ? 0 : SA_RESTART;
+  saved.installed = sigaction(sig, &action, nullptr) == 0;
+}
+
+void TerminalModes::enter(std::string_view restoreBytes) {
+  TerminalModes* none = nullptr;
+  if (!enteredModes.compare_exchange_strong(none, this)) return;
+  restoreSize_ = std::min(restoreBytes.size(), restoreBytes_.size());
+  std::copy_n(restoreBytes.begin(), restoreSize_, restoreBytes_.begin());
+  stopRequested_ = 0;
+  continued_ = 0;
+  resized_ = 0;
+  std::size_t slot = 0;
+  for (const int sig : kEndingSignals) install(slot++, sig, onEndingSignal);
+  install(slot++, SIGTSTP, onStopSignal);
+  install(slot++, SIGCONT, onContinueSignal);
+  install(slot++, SIGWINCH, onResizeSignal);
+  static_assert(std::size(kEndingSignals) + std::size(kRequestSignals) ==
+                std::tuple_size_v<decltype(savedActions_)>);
+  // The first frame turns auto-wrap and the cursor off before it draws anything.
+  if (found_) setModes(programModes_);
+}
+
+void TerminalModes::leave(std::string_view lastBytes) {
+  if (enteredModes.load() != this) return;
+  if (drawFd_ >= 0) {
+    std::string bytes(restoreBytes_.data(), restoreSize_);
+    bytes += lastBytes;
+    fd_io::writeAll(drawFd_, bytes);
+  }
+  if (found_) setModes(*found_);
+  for (SavedAction& saved : savedActions_) {
     if (saved.installed) sigaction(saved.signal, &saved.action, nullptr);
     saved.installed = false;
   }
+  enteredModes.store(nullptr);
 }
 
-bool takeRedrawRequest() {
-  if (redrawRequested == 0) return false;
-  redrawRequested = 0;
-  return true;
+TerminalModes::Requests TerminalModes::takeRequests() {
+  Requests requests{stopRequested_ != 0, continued_ != 0, resized_ != 0};
+  if (requests.stop) stopRequested_ = 0;
+  if (requests.continued) continued_ = 0;
+  if (requests.resized) resized_ = 0;
+  return requests;
 }
 
-}  // namespace tarvelo::terminal_modes
+void TerminalModes::stopForShell() {
+  if (enteredModes.load() != this) return;
+  putTerminalBack();
+  raise(SIGSTOP);  // returns once the process is continued
+  continued_ = 1;  // whether or not SIGCONT's handler has run yet
+}
+
+void TerminalModes::reenter() {
+  if (enteredModes.load() != this || !found_) return;
+  if (tcgetpgrp(modesFd_) == getpgrp()) setModes(programModes_);
+}
+
+}  // namespace tarvelo

@@ -97,6 +97,7 @@ void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size
   rows_ = screen.rows();
   shown_.assign(static_cast<std::size_t>(width_ * rows_), ShownCell{});
   out_ += escape::kProgramMode;
+  if (options_.cursorColour) out_ += escape::kLightGreyCursor;
   cursorShown_ = false;
   pen_.reset();
   if (const auto blank = clearingAttribute(screen)) {
@@ -152,16 +153,42 @@ void TerminalRenderer::scrollIfCheaper(const TextScreen& screen, std::uint64_t l
     out_ += escape::scrollRegion(1, bottom);
     cursorRow_ = cursorColumn_ = 0;  // DECSTBM homes the cursor on some terminals, not all
   }
+  if (size_.columns > width_) {
+    // The rows scroll across the terminal's width, and the new ones take the current
+    // background: the default colours leave the columns beside the model unpainted.
+    out_ += escape::kResetAttributes;
+    pen_.reset();
+  }
   moveTo(bottom, 1);
   out_.append(static_cast<std::size_t>(n), escape::kLineFeed);
   if (!wholeScreen) out_ += escape::kResetScrollRegion;
   cursorRow_ = cursorColumn_ = 0;
 
+  // The rows scrolled in are blank in the pen's background where the terminal erases so.
+  ShownCell scrolledIn;
+  if (options_.eraseInBackground && pen_ && !blinks(*pen_)) scrolledIn = {Cell{' ', *pen_}, true};
   for (int row = 1; row <= bottom; ++row) {
     for (int column = 1; column <= width_; ++column) {
-      shown(row, column) = row + n <= bottom ? shown(row + n, column) : ShownCell{};
+      shown(row, column) = row + n <= bottom ? shown(row + n, column) : scrolledIn;
     }
   }
+}
+
+std::string TerminalRenderer::leave(TerminalSize size) {
+  if (!lastScreen_) return {};
+  out_.clear();
+  pen_.reset();
+  if (size != size_) cursorRow_ = cursorColumn_ = 0;  // resized since the frame: moves absolute
+  size_ = size;
+  const int frameRows = std::min(rows_, size.rows);
+  if (frameRows < size.rows) {
+    moveTo(frameRows + 1, 1);
+  } else {
+    moveTo(size.rows, 1);
+    out_ += escape::kLineFeed;
+  }
+  invalidate();
+  return out_;
 }
 
 void TerminalRenderer::drawChangedCells(const TextScreen& screen) {

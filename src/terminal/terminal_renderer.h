@@ -32,6 +32,7 @@ struct RenderOptions {
   bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII with stand-ins
   bool trueColor = false;  // the exact CGA colours through 24-bit SGR
   bool eraseInBackground = true;  // erased cells take the current background colour (bce)
+  bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)
 };
 
 class TerminalRenderer {
@@ -46,6 +47,11 @@ class TerminalRenderer {
   std::string redraw(TerminalSize size);
   // The terminal's content is unknown: the next frame draws everything.
   void invalidate() { valid_ = false; }
+  // Moves the cursor from the last frame to column 1 of the row below it; when the frame reaches
+  // the terminal's last row, a line feed there scrolls it up one row (into the scroll-back) to
+  // make that row. Written after the restore bytes, whose default colours the new row takes.
+  // Empty before the first frame.
+  std::string leave(TerminalSize size);
 
   const RenderOptions& options() const { return options_; }
 

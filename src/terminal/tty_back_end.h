@@ -1,6 +1,6 @@
-// The program on a Linux terminal: the one owner of the process's standard streams and of the
-// tty. It decides once which streams are the console, opens the terminal for the screen and the
-// keyboard, and reads and writes the redirected streams.
+// The program on a Linux terminal: the one owner of the process's standard streams. It decides
+// once which streams are the console, opens the Terminal (the owner of the tty) for the screen
+// and the keyboard, and reads and writes the redirected streams.
 #pragma once
 
 #include <memory>
@@ -28,8 +28,6 @@ class TtyBackEnd final : public ConsoleBackEnd {
   void pause(std::chrono::milliseconds duration) override;
   void restore() override;
 
-  // The terminal, when one was opened.
-  Terminal* terminal() { return terminal_.get(); }
   // The errno of the redirected standard output's failed write, if one failed.
   std::optional<int> standardOutputFailure() const { return standardOutput_.failure(); }
 

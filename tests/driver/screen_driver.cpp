@@ -13,8 +13,9 @@
 // At the end the screen is closed, the model dumped to FILE, the terminal restored, and the
 // driver exits with 0 (3 after a run-time error).
 //
-// A dump: "size W R", "cursor ROW COLUMN", "bytes N" (bytes written to the terminal so far),
-// then R lines of W cells, each as four hex digits: code, attribute.
+// A dump: "size W R", "cursor ROW COLUMN", then R lines of W cells, each as four hex digits:
+// code, attribute. A checkpoint's dump is written after its frame: a test that sees it can catch
+// up with the terminal's output (PtySession::catchUp) and compare.
 #include <time.h>
 #include <unistd.h>
 
@@ -36,11 +37,10 @@
 namespace tarvelo {
 namespace {
 
-void writeDump(const std::string& path, const TextScreen& screen, std::uint64_t bytes) {
+void writeDump(const std::string& path, const TextScreen& screen) {
   std::ostringstream out;
   out << "size " << screen.width() << " " << screen.rows() << "\n"
-      << "cursor " << screen.cursorRow() << " " << screen.cursorColumn() << "\n"
-      << "bytes " << bytes << "\n";
+      << "cursor " << screen.cursorRow() << " " << screen.cursorColumn() << "\n";
   char hex[8];
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.width(); ++column) {
@@ -92,8 +92,6 @@ int run(int argc, char** argv) {
   TextScreen screen(backEnd.screenColumns(), 25);
   Console console(screen, backEnd.streams(), backEnd.standardOutput(), backEnd.keyboard(),
                   backEnd.display());
-  Terminal* terminal = backEnd.terminal();
-  auto bytesWritten = [&] { return terminal != nullptr ? terminal->bytesWritten() : 0; };
   std::ofstream keys;
   if (!keysPath.empty()) keys.open(keysPath);
   backEnd.enterProgramMode();
@@ -135,7 +133,7 @@ int run(int argc, char** argv) {
         } else {
           console.present();
         }
-        writeDump(dumpPath + "." + std::to_string(++checkpoints), screen, bytesWritten());
+        writeDump(dumpPath + "." + std::to_string(++checkpoints), screen);
         console.keyboard().readKey();
       } else if (op == "sleep" && words >> a) {
         const timespec pause{a / 1000, (a % 1000) * 1'000'000L};
@@ -151,7 +149,7 @@ int run(int argc, char** argv) {
     std::cerr << "screen_driver: run-time error " << failure.number << "\n";
     status = 3;
   }
-  if (!dumpPath.empty()) writeDump(dumpPath, screen, bytesWritten());
+  if (!dumpPath.empty()) writeDump(dumpPath, screen);
   backEnd.restore();
   return status;
 }

@@ -5,35 +5,34 @@
 // viewport scrolls under them. Enter, the break key and the end of the keys all end a line.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "fuzz_check.h"
 #include "console/console.h"
 #include "console/key_source.h"
-#include "input/line_editor.h"
+#include "input/line_editor_internals.h"
 #include "console/output_stream.h"
 #include "screen/text_screen.h"
+#include "support/fakes.h"
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
 
 namespace {
 
 using namespace tarvelo;
-
-class NullOutput final : public OutputStream {
- public:
-  void write(std::string_view) override {}
-  void flush() override {}
-};
+using testing::NullOutput;
 
 // Bytes as keys. 0xFF is a prefix: 0xFF 0xFF is the character 255, 0xFF 0xFE switches between
 // typing (no key waiting when the editor looks) and pasting (the next key already waiting), and
-// 0xFF n for other n is a key without a character.
+// 0xFF n for other n is a key without a character. onWait runs whenever the editor waits.
 class FuzzKeys final : public KeySource {
  public:
   explicit FuzzKeys(std::string_view bytes) : bytes_(bytes) { skipModeSwitches(); }
   bool keyWaiting() override { return pasting_ && position_ < bytes_.size(); }
   Key readKey() override {
+    if (onWait) onWait();
     if (position_ >= bytes_.size()) return Key::endOfInput();
     const auto byte = static_cast<std::uint8_t>(bytes_[position_++]);
     Key key = Key::character(byte);
@@ -48,6 +47,7 @@ class FuzzKeys final : public KeySource {
     while (keyWaiting()) readKey();
   }
   bool exhausted() const { return position_ >= bytes_.size(); }
+  std::function<void()> onWait;
 
  private:
   void skipModeSwitches() {
@@ -95,7 +95,7 @@ struct LineOnScreen {
   // line end, or the program's end, comes next).
   void check(const LineEditor& editor, bool finished = false) {
     const std::string_view line = editor.line();
-    FUZZ_REQUIRE(line.size() <= LineEditor::kMaxLength);
+    FUZZ_REQUIRE(line.size() <= kMaxLineLength);
     FUZZ_REQUIRE(editor.cursor() <= line.size());
     if (editor.pendingCount() != 0) return;  // typed ahead, not on the screen yet
     if (line.size() > highWater) highWater = line.size();
@@ -131,13 +131,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (int lines = 0; lines < 64 && !keys.exhausted(); ++lines) {
     LineEditor editor(console);
-    editor.begin();
-    LineOnScreen shown{screen, screen.cursorRow(), screen.cursorColumn(), screen.scrollCount()};
-    FUZZ_REQUIRE(screen.cursorColumn() <= width);
+    // The line's first cell is where the cursor stands at the first wait.
+    std::optional<LineOnScreen> shown;
+    keys.onWait = [&] {
+      if (!shown) {
+        shown.emplace(LineOnScreen{screen, screen.cursorRow(), screen.cursorColumn(),
+                                   screen.scrollCount()});
+        FUZZ_REQUIRE(screen.cursorColumn() <= width);
+      }
+      shown->check(editor);
+    };
     bool ended = false;
     try {
-      while (!editor.step()) shown.check(editor);
-      shown.check(editor, true);
+      editor.edit();
+      shown->check(editor, true);
     } catch (const BreakKeyPressed&) {
       ended = true;  // the cursor was moved to the end of the line first
     } catch (const RaisedRunTimeError& failure) {
@@ -145,11 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ended = true;
     }
     if (ended) {
-      shown.check(editor, true);
+      shown->check(editor, true);
       FUZZ_REQUIRE(editor.pendingCount() != 0 || editor.cursor() == editor.line().size());
       break;
     }
-    FUZZ_REQUIRE(editor.complete() && editor.cursor() == editor.line().size());
+    FUZZ_REQUIRE(editor.cursor() == editor.line().size());
     console.newLine();
   }
   return 0;

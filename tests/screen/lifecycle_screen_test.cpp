@@ -47,7 +47,12 @@ TEST(StandardOutputFailingBesideATerminal, OneLineSaysWhy) {
         {"/bin/sh", "-c", std::string("exec \"$0\" ") + c.redirection, TARVELO_BINARY});
     ASSERT_TRUE(session.waitForExit()) << c.redirection << session.transcript();
     EXPECT_EQ(session.exitStatus(), 1) << c.redirection;
-    EXPECT_EQ(session.screen().text(), std::string(c.line) + "\n") << session.transcript();
+    // The line alone, on a fresh row below what the program drew; the cursor under it.
+    const std::string text = session.screen().text();
+    EXPECT_EQ(text.substr(text.find_first_not_of('\n')), std::string(c.line) + "\n")
+        << session.transcript();
+    EXPECT_EQ(session.screen().rowText(session.screen().cursor().row - 1), c.line);
+    EXPECT_EQ(session.screen().cursor().column, 1) << c.redirection;
     EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "")
         << c.redirection;
   }

@@ -203,27 +203,32 @@ TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
   session_.type("\r");
   ASSERT_TRUE(session_.waitForExit()) << session_.transcript();
   EXPECT_EQ(session_.exitStatus(), 0);
-  // One row higher, a blank brown row 24 and a blue row 25, left visible.
+  // The line end scrolled the screen one row and left a blank brown row; then the end moved the
+  // whole frame up one more row, to make a fresh row at the bottom for the shell's prompt.
   EXPECT_TRUE(screenShows(screen(), R"(
- 1|
- 2|             You do not seem to be suffering from serious depression.
- 3-5|
- 6|                     Thank you for taking this test.
- 7-8|
- 9|         If you find that you are depressed and your symptoms have
-10|    persisted for at least two weeks, you may be suffering from depression.
-11|    If you have any concern about whether or not you are depressed
-12|    please consult a psychiatrist, psychologist, social worker,
-13|    clergy person or counselor. You could look in the Yellow Pages.
-14|                      Or call 1-800-273-8255.
-15-22|
-23|Press <ENTER> to EXIT.
-24|
-24:b*
+ 1|             You do not seem to be suffering from serious depression.
+ 2-4|
+ 5|                     Thank you for taking this test.
+ 6-7|
+ 8|         If you find that you are depressed and your symptoms have
+ 9|    persisted for at least two weeks, you may be suffering from depression.
+10|    If you have any concern about whether or not you are depressed
+11|    please consult a psychiatrist, psychologist, social worker,
+12|    clergy person or counselor. You could look in the Yellow Pages.
+13|                      Or call 1-800-273-8255.
+14-21|
+22|Press <ENTER> to EXIT.
+23|
+23:b*
 )", kLegend));
   if (fullScreen()) {
-    EXPECT_TRUE(screenShows(screen(), "25|\n25:w*", kLegend));
+    EXPECT_TRUE(screenShows(screen(), "24|\n24:w*", kLegend));
   }
+  const std::string shellRow = std::to_string(screen().rows());
+  EXPECT_TRUE(screenShows(screen(), shellRow + "|\n" + shellRow + ":d*",
+                          {{'d', {kDefaultColour, kDefaultColour}}}));
+  EXPECT_EQ(screen().cursor().row, screen().rows());
+  EXPECT_EQ(screen().cursor().column, 1);
   EXPECT_EQ(termiosDifferences(session_.modesAtStart(), session_.modesNow()), "");
   EXPECT_TRUE(screen().cursor().visible);
 }

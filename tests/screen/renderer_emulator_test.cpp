@@ -1,5 +1,6 @@
 // The renderer's frames fed straight into libvterm: after every frame, every visible cell of the
-// emulator must show the model's character, colours and blink, whatever the terminal's size.
+// emulator must show the model's character, colours and blink, whatever the terminal's size, and
+// every cell beside or below the model must keep the terminal's own colours.
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
@@ -37,6 +38,8 @@ void runAndCompare(const std::vector<std::string>& script, Geometry geometry, Re
         differencesFromModel(emulator, ModelCells::of(screen), options.utf8);
     ASSERT_EQ(differences, "") << label << ", after step " << step << " (" << script[step] << ")"
                                << emulator.transcript();
+    ASSERT_EQ(paintedOutsideTheScreen(emulator), "")
+        << label << ", after step " << step << " (" << script[step] << ")";
     const CursorState at = emulator.cursor();
     EXPECT_EQ(at.row, std::min(screen.cursorRow(), geometry.rows)) << label << " step " << step;
     EXPECT_EQ(at.column, std::min({screen.cursorColumn(), 80, geometry.columns})) << label;
@@ -66,7 +69,7 @@ TEST_P(RendererOnEmulator, RandomScriptsInTrueColourInAsciiAndWithoutErasing) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnEmulator,
                          ::testing::Values(Geometry{25, 80}, Geometry{24, 80}, Geometry{30, 100},
-                                           Geometry{10, 33}, Geometry{1, 1}),
+                                           Geometry{40, 120}, Geometry{10, 33}, Geometry{1, 1}),
                          [](const auto& parameter) {
                            return std::to_string(parameter.param.columns) + "x" +
                                   std::to_string(parameter.param.rows);
@@ -91,7 +94,7 @@ TEST(RendererOnEmulator, ScriptedScreens) {
   script.push_back("cls");
   for (int code = 0; code < 256; ++code) script.push_back("putc " + std::to_string(code));
   script.push_back("show overwrite");
-  for (Geometry geometry : {Geometry{25, 80}, Geometry{24, 80}}) {
+  for (Geometry geometry : {Geometry{25, 80}, Geometry{24, 80}, Geometry{40, 120}}) {
     runAndCompare(script, geometry, RenderOptions{true, false}, "scripted");
   }
 }
@@ -180,6 +183,42 @@ TEST(RendererOnEmulator, RedrawAfterResizeShowsTheLastFrame) {
   resized.feed(renderer.redraw(TerminalSize{30, 90}));
   EXPECT_EQ(differencesFromModel(resized, ModelCells::of(screen)), "") << resized.transcript();
   EXPECT_EQ(resized.rowText(26), "");  // outside the model: cleared
+}
+
+// Leaving: the cursor at column 1 of a fresh row below the frame, in the terminal's own colours;
+// where the frame reaches the terminal's last row, everything moves up one row to make it.
+TEST(RendererOnEmulator, LeavingPutsTheCursorOnAFreshRowBelowTheFrame) {
+  struct Case {
+    Geometry geometry;
+    int freshRow;
+    int shift;  // rows the frame moved up
+  };
+  for (const Case c : {Case{{25, 80}, 25, 1}, Case{{24, 80}, 24, 1}, Case{{26, 80}, 26, 0},
+                       Case{{40, 120}, 26, 0}, Case{{20, 60}, 20, 1}}) {
+    const std::string label = std::to_string(c.geometry.columns) + "x" +
+                              std::to_string(c.geometry.rows);
+    TextScreen screen;
+    screen.setColor(7, 1);
+    screen.clearScreen();
+    screen.printLine("first row");
+    screen.locate(c.geometry.rows >= 25 ? 25 : c.geometry.rows, 1);
+    screen.writeText("last row");
+    screen.locate(10, 30);
+    TerminalRenderer renderer;
+    Emulator emulator(c.geometry.rows, c.geometry.columns);
+    const TerminalSize size{c.geometry.rows, c.geometry.columns};
+    emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Insert}, size));
+    emulator.feed(std::string(escape::kRestore.view()) + renderer.leave(size));
+    EXPECT_EQ(emulator.cursor().row, c.freshRow) << label;
+    EXPECT_EQ(emulator.cursor().column, 1) << label;
+    for (int column = 1; column <= c.geometry.columns; ++column) {
+      ASSERT_EQ(emulator.cell(c.freshRow, column).background, kDefaultColour) << label << column;
+    }
+    EXPECT_EQ(emulator.rowText(1), c.shift == 0 ? "first row" : "") << label;  // or scrolled off
+    EXPECT_EQ(emulator.rowText(std::min(c.geometry.rows, 25) - c.shift), "last row") << label;
+    EXPECT_EQ(emulator.cell(10 - c.shift, 30).background, 1) << label;  // the frame's blue
+    EXPECT_EQ(paintedOutsideTheScreen(emulator), "") << label;
+  }
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ ModelCells ModelCells::readDump(const std::string& path) {
   if (!in) throw std::runtime_error("no dump at " + path);
   ModelCells model;
   std::string word;
-  in >> word >> model.width >> model.rows >> word >> model.cursorRow >> model.cursorColumn >>
-      word >> model.bytesWritten;
+  in >> word >> model.width >> model.rows >> word >> model.cursorRow >> model.cursorColumn;
   for (int i = 0; i < model.width * model.rows; ++i) {
     std::string hex;
     if (!(in >> hex) || hex.size() != 4) throw std::runtime_error("short dump at " + path);
@@ -39,10 +38,30 @@ ModelCells ModelCells::readDump(const std::string& path) {
   return model;
 }
 
+ModelCells ModelCells::leftOnTerminal(int terminalRows) const {
+  if (rows < terminalRows) return *this;
+  ModelCells left = *this;
+  left.rows = terminalRows - 1;
+  left.cells.assign(cells.begin() + width, cells.begin() + width * terminalRows);
+  return left;
+}
+
 char32_t expectedCharacter(std::uint8_t code, bool utf8) {
   if (utf8) return cp437ToUnicode(code);
   if (code >= 32 && code <= 126) return code;
   return code == 0 || code == 255 ? U' ' : U'?';
+}
+
+std::string paintedOutsideTheScreen(const Emulator& emulator) {
+  for (int row = 1; row <= emulator.rows(); ++row) {
+    for (int column = row > 25 ? 1 : 81; column <= emulator.columns(); ++column) {
+      const ScreenCell cell = emulator.cell(row, column);
+      if (cell.foreground != kDefaultColour || cell.background != kDefaultColour)
+        return "cell " + std::to_string(row) + "," + std::to_string(column) + " has fg " +
+               std::to_string(cell.foreground) + " bg " + std::to_string(cell.background);
+    }
+  }
+  return "";
 }
 
 std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8) {

@@ -18,7 +18,6 @@ struct ModelCells {
   int rows = 25;
   int cursorRow = 1;
   int cursorColumn = 1;
-  std::uint64_t bytesWritten = 0;  // dumps only
   std::vector<Cell> cells;
 
   const Cell& cell(int row, int column) const {
@@ -27,9 +26,17 @@ struct ModelCells {
   static ModelCells of(const TextScreen& screen);
   // Reads a screen_driver dump; throws when the file is missing or malformed.
   static ModelCells readDump(const std::string& path);
+  // What a terminal of `terminalRows` rows still shows of the model after the program ended:
+  // when the frame reached the terminal's last row, the fresh row made for the shell below it
+  // has moved the rows up by one; the fresh row itself is not part of the model.
+  ModelCells leftOnTerminal(int terminalRows) const;
 };
 
 // The glyph a terminal shows for a code: code page 437 in UTF-8, else ASCII with stand-ins.
+// The first cell beside or below the program's 80 x 25 screen that has a colour of its own
+// (not the terminal's default), described; "" when there is none.
+std::string paintedOutsideTheScreen(const Emulator& emulator);
+
 char32_t expectedCharacter(std::uint8_t code, bool utf8);
 
 // Every visible cell compared: character, foreground, background, blink. Empty when all agree;

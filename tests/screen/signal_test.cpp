@@ -1,7 +1,8 @@
 // Signals from outside while a prompt waits, with a half-typed line: the program dies of the
 // signal, and between the signal and its end it writes nothing but the restore bytes (colours
-// reset, autowrap on, the default cursor shape, the cursor shown); the terminal's modes are as
-// they were before it started, every field; what it drew stays on the screen.
+// reset, autowrap on, the default cursor shape, the cursor shown, the terminal's own cursor
+// colour); the terminal's modes are as they were before it started, every field; what it drew
+// stays on the screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -24,12 +25,18 @@ void expectTerminalAsBefore(const PtySession& session, const std::string& label)
   EXPECT_TRUE(session.screen().cursor().visible) << label;
 }
 
+// The restore bytes on a terminal that takes a cursor colour (the harness's xterm-256color).
+std::string restoreBytes() {
+  return std::string(escape::kRestore) + std::string(escape::kDefaultCursorColour);
+}
+
 TEST(SignalWhileWaiting, OnlyTheRestoreBytesFollowTheSignal) {
   // What the restore has to do, whatever bytes it uses.
-  const std::string_view restore = escape::kRestore.view();
+  const std::string restore = restoreBytes();
   ASSERT_NE(restore.find("\x1b[0m"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?25h"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?7h"), std::string_view::npos);
+  ASSERT_NE(restore.find("\x1b]112\x1b\\"), std::string_view::npos);
 
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     const std::string label = strsignal(sig);
@@ -75,7 +82,7 @@ TEST(SignalWhileWaiting, RedirectedOutputKeepsWhatWasWritten) {
       session.sendSignal(sig);
       ASSERT_TRUE(session.waitForExit()) << label;
       EXPECT_EQ(session.terminatingSignal(), sig) << label;
-      EXPECT_EQ(session.output().substr(before), escape::kRestore.view()) << label;
+      EXPECT_EQ(session.output().substr(before), restoreBytes()) << label;
       expectTerminalAsBefore(session, label);
     }
     std::ifstream file(path, std::ios::binary);

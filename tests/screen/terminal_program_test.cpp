@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "screen/harness.h"
+#include "screen/screen_model.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -16,8 +17,9 @@ void expectModesAsFound(const PtySession& session, const std::string& label) {
   EXPECT_EQ(session.screen().cursor().shape, CursorState::Shape::Block) << label;
 }
 
-// Answers every statement with 0 and leaves the program at its exit prompt.
-void answerAllStatements(PtySession& session) {
+// Answers every statement with 0 (the first with `firstAnswer`) and leaves the program at its
+// exit prompt.
+void answerAllStatements(PtySession& session, const std::string& firstAnswer = "0") {
   for (int statement = 1; statement <= 10; ++statement) {
     const std::string number = std::to_string(statement) + ". ";
     ASSERT_TRUE(session.waitUntil([&] {
@@ -27,7 +29,7 @@ void answerAllStatements(PtySession& session) {
       return false;
     })) << session.transcript();
     ASSERT_TRUE(session.waitForCursorShown()) << "statement " << statement << session.transcript();
-    session.type("0\r");
+    session.type((statement == 1 ? firstAnswer : "0") + "\r");
   }
 }
 
@@ -98,6 +100,96 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_TRUE(session.screen().contains("*Break*"));
   expectModesAsFound(session, "break key");
+}
+
+// The text cursor was set to the screen's light grey with the first frame, before any text, and
+// given back to the terminal's own colour after the last setting.
+void expectCursorColourGivenBack(const std::string& output, const std::string& label) {
+  const std::size_t set = output.find("\x1b]12;#AAAAAA\x1b\\");
+  ASSERT_NE(set, std::string::npos) << label;
+  EXPECT_LT(set, output.find("DEPRESSION TEST")) << label;
+  const std::size_t givenBack = output.rfind("\x1b]112\x1b\\");
+  ASSERT_NE(givenBack, std::string::npos) << label;
+  EXPECT_GT(givenBack, output.rfind("\x1b]12;")) << label;
+}
+
+enum class Ending { Normal, Break, FatalReport };
+
+// From the title screen to the process's exit, by one of the ways out.
+void endTheRun(PtySession& session, Ending ending) {
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  if (ending == Ending::Break) {
+    session.type("\x03");
+    ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+    ASSERT_TRUE(session.typeUntilExit("x"));
+    return;
+  }
+  session.type("\r");
+  if (ending == Ending::Normal) {
+    answerAllStatements(session);
+    ASSERT_TRUE(session.waitForText("Press <ENTER> to EXIT.")) << session.transcript();
+    ASSERT_TRUE(session.waitForCursorShown());
+    session.type("\r");
+    ASSERT_TRUE(session.waitForExit());
+    return;
+  }
+  answerAllStatements(session, "-40000");  // a score that does not fit 16 bits: "Overflow"
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  ASSERT_TRUE(session.typeUntilExit("x"));
+}
+
+// After every way out the shell's prompt comes at column 1 of a fresh row below the last frame,
+// in the terminal's own colours; the frame stays in view (one row higher where it filled the
+// terminal), and nothing beside or below the 80 x 25 screen has a colour.
+TEST(TerminalUnderTheProgram, EveryEndLeavesAFreshRowBelowTheFrame) {
+  struct Case {
+    Ending ending;
+    const char* name;
+    const char* lastText;
+  };
+  const Case endings[] = {{Ending::Normal, "normal end", "Thank you for taking this test."},
+                          {Ending::Break, "break", "*Break*"},
+                          {Ending::FatalReport, "fatal report", "Overflow"}};
+  for (const Case& c : endings) {
+    for (const auto& [rows, columns] : {std::pair{40, 120}, std::pair{25, 80}, std::pair{24, 80}}) {
+      const std::string label =
+          std::string(c.name) + " at " + std::to_string(columns) + "x" + std::to_string(rows);
+      PtyOptions options;
+      options.rows = rows;
+      options.columns = columns;
+      PtySession session({TARVELO_BINARY}, options);
+      endTheRun(session, c.ending);
+      if (HasFatalFailure()) return;
+      Emulator& screen = session.screen();
+      const int freshRow = rows > 25 ? 26 : rows;
+      EXPECT_EQ(screen.cursor().row, freshRow) << label << session.transcript();
+      EXPECT_EQ(screen.cursor().column, 1) << label;
+      EXPECT_EQ(screen.rowText(freshRow), "") << label;
+      EXPECT_TRUE(screen.contains(c.lastText)) << label << session.transcript();
+      EXPECT_EQ(paintedOutsideTheScreen(screen), "") << label << session.transcript();
+      // What the shell writes now, and the rest of its row, have the terminal's own colours.
+      screen.feed("$ ");
+      for (int column = 1; column <= columns; ++column) {
+        const ScreenCell cell = screen.cell(freshRow, column);
+        ASSERT_EQ(cell.foreground, kDefaultColour) << label << ", column " << column;
+        ASSERT_EQ(cell.background, kDefaultColour) << label << ", column " << column;
+      }
+      EXPECT_EQ(screen.rowText(freshRow), "$") << label;
+      expectModesAsFound(session, label);
+      expectCursorColourGivenBack(session.output(), label);
+    }
+  }
+}
+
+// The Linux console does not parse the cursor colour sequences: it is not sent them.
+TEST(TerminalUnderTheProgram, NoCursorColourOnTheLinuxConsole) {
+  PtyOptions options;
+  options.environment = {{"TERM", "linux"}};
+  PtySession session({TARVELO_BINARY}, options);
+  endTheRun(session, Ending::Break);
+  EXPECT_TRUE(session.screen().contains("*Break*")) << session.transcript();
+  EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
 }
 
 }  // namespace

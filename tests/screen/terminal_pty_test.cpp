@@ -82,14 +82,15 @@ TEST_P(DriverOnTerminal, EveryCheckpointShowsTheModel) {
       ASSERT_TRUE(session->waitUntil([&] { return exists(run.checkpoint(n)); }))
           << "seed " << seed << ": no checkpoint " << n << session->transcript();
       const ModelCells model = ModelCells::readDump(run.checkpoint(n));
-      ASSERT_TRUE(session->waitForBytes(model.bytesWritten));
+      ASSERT_TRUE(session->catchUp());
       EXPECT_EQ(differencesFromModel(session->screen(), model), "")
           << "seed " << seed << ", checkpoint " << n << session->transcript();
       session->type("k");
     }
     ASSERT_TRUE(session->waitForExit());
     EXPECT_EQ(session->exitStatus(), 0);
-    EXPECT_EQ(differencesFromModel(session->screen(), ModelCells::readDump(run.dump())), "")
+    const ModelCells last = ModelCells::readDump(run.dump()).leftOnTerminal(size.rows);
+    EXPECT_EQ(differencesFromModel(session->screen(), last), "")
         << "seed " << seed << " at the end" << session->transcript();
   }
 }
@@ -167,13 +168,14 @@ TEST(DriverOnTerminal, HarnessKeysAreTheKeysTheyName) {
 }
 
 // The terminal as the program found it, however the program ends: termios, colours, autowrap,
-// cursor shown in its default shape, and the last frame still on the screen.
-void expectTerminalAsFound(PtySession& session, const std::string& label) {
+// cursor shown in its default shape, and the last frame still on the screen, its text on
+// `frameTextRow`.
+void expectTerminalAsFound(PtySession& session, const std::string& label, int frameTextRow) {
   EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "") << label;
   const CursorState cursor = session.screen().cursor();
   EXPECT_TRUE(cursor.visible) << label;
   EXPECT_EQ(cursor.shape, CursorState::Shape::Block) << label;  // DECSCUSR 0
-  EXPECT_EQ(session.screen().rowText(1), "last frame") << label << session.transcript();
+  EXPECT_EQ(session.screen().rowText(frameTextRow), "last frame") << label << session.transcript();
   // Text written now has the terminal's default colours and wraps at the right edge.
   session.screen().feed("\x1b[3;1H" + std::string(85, 'w'));
   EXPECT_EQ(session.screen().cell(3, 1).foreground, kDefaultColour) << label;
@@ -181,8 +183,8 @@ void expectTerminalAsFound(PtySession& session, const std::string& label) {
   EXPECT_EQ(session.screen().rowText(4), "wwwww") << label << session.transcript();
 }
 
-const std::vector<std::string> kWaitingScript = {"color 14 1", "cls",         "print last frame",
-                                                 "locate 5 5", "show insert", "key"};
+const std::vector<std::string> kWaitingScript = {
+    "color 14 1", "cls", "locate 2 1", "print last frame", "locate 5 5", "show insert", "key"};
 
 TEST(TerminalModes, RestoredAfterTheNormalEnd) {
   DriverRun run;
@@ -191,9 +193,10 @@ TEST(TerminalModes, RestoredAfterTheNormalEnd) {
   session->type("x");
   ASSERT_TRUE(session->waitForExit());
   EXPECT_EQ(session->exitStatus(), 0);
-  EXPECT_EQ(session->screen().cursor().row, 5);  // left where the model's cursor is
-  EXPECT_EQ(session->screen().cursor().column, 5);
-  expectTerminalAsFound(*session, "normal end");
+  // The frame moved up one row for a fresh bottom row, where the cursor waits at column 1.
+  EXPECT_EQ(session->screen().cursor().row, 25);
+  EXPECT_EQ(session->screen().cursor().column, 1);
+  expectTerminalAsFound(*session, "normal end", 1);
 }
 
 TEST(TerminalModes, RestoredWhenASignalEndsTheProgram) {
@@ -205,7 +208,7 @@ TEST(TerminalModes, RestoredWhenASignalEndsTheProgram) {
     session->sendSignal(sig);
     ASSERT_TRUE(session->waitForExit()) << label;
     EXPECT_EQ(session->terminatingSignal(), sig) << label;
-    expectTerminalAsFound(*session, label);
+    expectTerminalAsFound(*session, label, 2);
   }
 }
 
@@ -223,7 +226,7 @@ TEST(TerminalModes, StopAndContinueGiveTheShellItsModesAndRedraw) {
   EXPECT_NE(termiosDifferences(session->modesAtStart(), session->modesNow()), "");
   session->type("x");
   ASSERT_TRUE(session->waitForExit());
-  expectTerminalAsFound(*session, "after a stop");
+  expectTerminalAsFound(*session, "after a stop", 1);
 }
 
 TEST(DriverOnTerminal, ResizeWhileWaitingRedrawsTheFrame) {
@@ -252,8 +255,8 @@ TEST(DriverOnTerminal, FortyColumnTerminalGetsAFortyColumnModel) {
   ASSERT_TRUE(session->waitForExit());
   const ModelCells model = ModelCells::readDump(run.dump());
   EXPECT_EQ(model.width, 40);
-  EXPECT_EQ(session->screen().rowText(2), "xxxxx");
-  EXPECT_EQ(differencesFromModel(session->screen(), model), "");
+  EXPECT_EQ(session->screen().rowText(1), "xxxxx");  // one row up after the end
+  EXPECT_EQ(differencesFromModel(session->screen(), model.leftOnTerminal(25)), "");
 }
 
 TEST(DriverOnTerminal, GlyphsFollowTheLocale) {
@@ -271,6 +274,7 @@ TEST(DriverOnTerminal, GlyphsFollowTheLocale) {
   for (const Case& c : cases) {
     DriverRun run;
     PtyOptions options;
+    options.rows = 26;  // the end leaves every row of the frame in view
     options.environment = c.environment;
     auto session = run.start({"putc 1", "putc 127", "putc 176", "putc 219", "putc 225", "putc 130",
                               "putc 171", "putc 254"},
@@ -287,6 +291,7 @@ TEST(DriverOnTerminal, TrueColourWhereColortermSaysSo) {
   for (const char* colorterm : {"truecolor", "24bit"}) {
     DriverRun run;
     PtyOptions options;
+    options.rows = 26;  // the end leaves every row of the frame in view
     options.environment = {{"COLORTERM", colorterm}};
     auto session = run.start({"color 6 3", "write brown on cyan"}, options);
     ASSERT_TRUE(session->waitForExit());

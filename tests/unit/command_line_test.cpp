@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fault_process.h"
+#include "support/program_launch.h"
 #include "lifecycle/command_line.h"
 
 namespace tarvelo {
@@ -70,9 +70,9 @@ TEST(CommandLine, RefusalsGoToStandardErrorWithStatusTwo) {
       {{"answers.txt"}, "tarvelo: unexpected argument 'answers.txt'"},
   };
   for (const auto& c : cases) {
-    testing::FaultSpawn launch;
+    testing::Launch launch;
     launch.command.insert(launch.command.end(), c.words.begin(), c.words.end());
-    const auto run = testing::spawnWithFaults(launch);
+    const auto run = testing::runProgram(launch);
     EXPECT_EQ(run.status, kStatusUsage) << c.firstLine;
     EXPECT_EQ(run.output, "") << c.firstLine;
     EXPECT_EQ(run.errors, c.firstLine + "\nTry 'tarvelo --help' for more information.\n");
@@ -81,16 +81,16 @@ TEST(CommandLine, RefusalsGoToStandardErrorWithStatusTwo) {
 
 TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   for (const char* option : {"-h", "--help"}) {
-    testing::FaultSpawn launch;
+    testing::Launch launch;
     launch.command.push_back(option);
-    const auto run = testing::spawnWithFaults(launch);
+    const auto run = testing::runProgram(launch);
     EXPECT_EQ(run.status, 0) << option;
     EXPECT_EQ(run.output, usageText()) << option;
     EXPECT_EQ(run.errors, "") << option;
   }
-  testing::FaultSpawn launch;
+  testing::Launch launch;
   launch.command.push_back("--version");
-  const auto run = testing::spawnWithFaults(launch);
+  const auto run = testing::runProgram(launch);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.rfind("tarvelo ", 0), 0u) << run.output;
   EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
@@ -98,10 +98,10 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
 
 // The usage that cannot be printed is a failing standard output like any other.
 TEST(CommandLine, HelpOnAFullDiskFailsWithStatusOne) {
-  testing::FaultSpawn launch;
+  testing::Launch launch;
   launch.command.push_back("--help");
   launch.stdoutSetup = testing::StreamSetup::DevFull;
-  const auto run = testing::spawnWithFaults(launch);
+  const auto run = testing::runProgram(launch);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "tarvelo: standard output: No space left on device\n");
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "fault_process.h"
+#include "support/program_launch.h"
 
 namespace tarvelo {
 namespace {
 
-using testing::FaultSpawn;
-using testing::spawnWithFaults;
+using testing::Launch;
+using testing::runProgram;
 using testing::StreamSetup;
 
 // "SSSS:OOOO" in upper-case hexadecimal, then CR LF, and nothing after.
@@ -48,10 +48,10 @@ TEST(FaultStreams, FailingStandardOutputEndsWithStatusOneAndOneLineOnStandardErr
   };
   for (const auto& output : outputs) {
     for (const auto& input : inputs) {
-      FaultSpawn launch;
+      Launch launch;
       launch.input = input.input;
       launch.stdoutSetup = output.output;
-      const auto run = spawnWithFaults(launch);
+      const auto run = runProgram(launch);
       EXPECT_FALSE(run.timedOut) << output.name << ", " << input.name;
       EXPECT_EQ(run.status, 1) << output.name << ", " << input.name;
       EXPECT_EQ(run.errors,
@@ -66,11 +66,11 @@ TEST(FaultStreams, FailingStandardOutputEndsWithStatusOneAndOneLineOnStandardErr
 TEST(FaultStreams, FailingStandardOutputAndErrorEndWithStatusOne) {
   for (const StreamSetup errors : {StreamSetup::DevFull, StreamSetup::Closed}) {
     for (const StreamSetup output : {StreamSetup::DevFull, StreamSetup::BrokenPipe}) {
-      FaultSpawn launch;
+      Launch launch;
       launch.input = kFullSession;
       launch.stdoutSetup = output;
       launch.stderrSetup = errors;
-      const auto run = spawnWithFaults(launch);
+      const auto run = runProgram(launch);
       EXPECT_FALSE(run.timedOut);
       EXPECT_EQ(run.status, 1);
     }
@@ -80,9 +80,9 @@ TEST(FaultStreams, FailingStandardOutputAndErrorEndWithStatusOne) {
 // A standard output that works says nothing on standard error, whatever way the run ends.
 TEST(FaultStreams, WorkingStandardOutputLeavesStandardErrorEmpty) {
   for (const std::string& input : {std::string(kFullSession), std::string(), std::string("\x03")}) {
-    FaultSpawn launch;
+    Launch launch;
     launch.input = input;
-    const auto run = spawnWithFaults(launch);
+    const auto run = runProgram(launch);
     EXPECT_EQ(run.errors, "") << input;
   }
 }
@@ -98,9 +98,9 @@ TEST(FaultStreams, FailingStandardInputIsReportedAsDeviceError) {
       {"closed (EBADF)", StreamSetup::Closed, "Device unavailable"},
   };
   for (const auto& c : cases) {
-    FaultSpawn launch;
+    Launch launch;
     launch.stdinSetup = c.input;
-    const auto run = spawnWithFaults(launch);
+    const auto run = runProgram(launch);
     EXPECT_FALSE(run.timedOut) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
     const std::string head = std::string("To begin, push <ENTER> \r\n") + c.message +

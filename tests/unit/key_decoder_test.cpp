@@ -135,6 +135,22 @@ TEST(KeyDecoder, RxvtModifierSuffixes) {
   });
 }
 
+// st with its keypad in normal mode sends editing functions for three keys. A bare CSI P is
+// Delete; with a parameter it stays xterm's modified F1.
+TEST(KeyDecoder, StEditingFunctions) {
+  expectDecodes({
+      {"\x1B[4h", {named(E::Insert)}},
+      {"\x1B[P", {named(E::Delete)}},
+      {"\x1B[J", {named(E::CtrlEnd)}},
+      {"\x1B[1;2P", {modifiedFn(1)}},
+      {"\x1B[2P", {modifiedFn(1)}},  // the older form with the modifier alone
+      {"\x1B[4l", {named(E::Other)}},
+      {"\x1B[?4h", {named(E::Other)}},
+      {"\x1B[2J", {named(E::Other)}},
+      {"\x1B[4h\x1B[P\x1B[J", {named(E::Insert), named(E::Delete), named(E::CtrlEnd)}},
+  });
+}
+
 TEST(KeyDecoder, EscapeWithACharacterIsAltNeverText) {
   expectDecodes({
       {"\x1B" "a", {altLetter('A')}},

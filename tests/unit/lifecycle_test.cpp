@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "program_runner.h"
+#include "support/program_launch.h"
 
 namespace tarvelo {
 namespace {
@@ -17,7 +17,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 
 TEST(Lifecycle, InputEndingAtTheFirstPromptGivesTheFatalReportAndStatusOne) {
-  const auto run = runProgram("");
+  const auto run = runProgram({});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(endsWith(run.output, std::string(kBeginPrompt) +
                                        "\r\nInput past end of file in module TARVELO  at address "
@@ -26,17 +26,17 @@ TEST(Lifecycle, InputEndingAtTheFirstPromptGivesTheFatalReportAndStatusOne) {
 }
 
 TEST(Lifecycle, BreakKeyWritesBreakAfterTheTypedTextWithoutLineBreak) {
-  const auto run = runProgram("ab\x03zz\r");
+  const auto run = runProgram({.input = "ab\x03zz\r"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(endsWith(run.output, std::string(kBeginPrompt) + "*Break*")) << run.output;
 }
 
 TEST(Lifecycle, No87ValueIsWrittenFirstWithoutLeadingBlanks) {
-  const auto withValue = runProgram("", {"NO87=  coprocessor off"});
+  const auto withValue = runProgram({.environment = {"NO87=  coprocessor off"}});
   EXPECT_EQ(withValue.output.rfind("coprocessor off\r\n\r\n", 0), 0u) << withValue.output;
-  const auto blanksOnly = runProgram("", {"NO87=   "});
+  const auto blanksOnly = runProgram({.environment = {"NO87=   "}});
   EXPECT_EQ(blanksOnly.output.rfind("\r\n                           DEPRESSION TEST", 0), 0u);
-  const auto lowerCase = runProgram("", {"no87=x"});
+  const auto lowerCase = runProgram({.environment = {"no87=x"}});
   EXPECT_EQ(lowerCase.output.rfind("\r\n ", 0), 0u);
 }
 

@@ -2,29 +2,89 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
 #include "support/screen_assert.h"
-#include "test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {
 
+using testing::RecordingDisplay;
+using testing::RecordingOutput;
 using testing::rowText;
 using testing::rowTrimmed;
 using testing::screenShows;
-using testing::TestConsole;
+using testing::ScriptedKeys;
 
-// Runs the editor over the scripted keys until they are used up (or Enter), then lets it see
-// that no further key is waiting, as the next turn of its loop would.
-void runKeys(TestConsole& t, LineEditor& editor) {
-  editor.begin();
-  while (!t.keys.exhausted() && !editor.complete()) editor.step();
-  if (!editor.complete()) editor.putPendingIntoLine();
-}
+// Keys in groups, each group starting after a pause. The screen is kept as it stands at every
+// wait of the editor, the moment the user sees it: after the keys read so far, with the typed
+// characters that no waiting key holds back put into the line.
+class WatchedKeys final : public KeySource {
+ public:
+  explicit WatchedKeys(const TextScreen& screen) : screen_(screen) {}
+
+  ScriptedKeys& nextGroup() { return groups_.emplace_back(); }
+  // The screen when the editor waited for key `index` (from 0), or after group `group`.
+  const TextScreen& atWait(std::size_t index) const { return waits_.at(index); }
+  const TextScreen& after(std::size_t group) const { return waits_.at(groupEnds_.at(group)); }
+
+  bool keyWaiting() override { return next_ < groups_.size() && groups_[next_].keyWaiting(); }
+  Key readKey() override {
+    waits_.push_back(screen_);
+    for (; next_ < groups_.size() && groups_[next_].exhausted(); ++next_)
+      groupEnds_.push_back(waits_.size() - 1);
+    return next_ < groups_.size() ? groups_[next_].readKey() : Key::endOfInput();
+  }
+  void discardWaitingKeys() override {}
+
+ private:
+  const TextScreen& screen_;
+  std::deque<ScriptedKeys> groups_;
+  std::size_t next_ = 0;
+  std::vector<TextScreen> waits_;
+  std::vector<std::size_t> groupEnds_;
+};
+
+// One line edited on an 80 x 25 screen with a display, from the cell just after a prompt.
+struct LineEdit {
+  explicit LineEdit(int row = 1, int column = 1, std::string_view prompt = "") {
+    console.locate(row, column);
+    console.writeText(prompt);
+  }
+  // Keys typed one at a time after what came before (see ScriptedKeys::script).
+  LineEdit& then(std::string_view keys) {
+    watched.nextGroup().script(keys);
+    return *this;
+  }
+  ScriptedKeys& group() { return watched.nextGroup(); }
+  const TextScreen& after(std::size_t group) const { return watched.after(group); }
+  const TextScreen& atWait(std::size_t index) const { return watched.atWait(index); }
+  // The line when Enter ends it; nothing when the keys run out first ("Input past end of file").
+  std::optional<std::string> run() {
+    try {
+      return editLine(console);
+    } catch (const RaisedRunTimeError& raised) {
+      EXPECT_EQ(raised.number, error::InputPastEndOfFile);
+      return std::nullopt;
+    }
+  }
+  // The cursor's shape at the last wait: the one before Enter.
+  bool lastWaitInInsertMode() const {
+    return !display.frames().empty() && display.frames().back().cursor.shape == CursorShape::Insert;
+  }
+
+  TextScreen screen;
+  WatchedKeys watched{screen};
+  RecordingOutput output;
+  RecordingDisplay display;
+  Console console{screen, ConsoleStreams{true, true}, &output, watched, &display};
+};
 
 struct EditCase {
   const char* keys;
@@ -34,21 +94,20 @@ struct EditCase {
   int bells = 0;
 };
 
+// The keys, then Enter: the line as returned, and the cursor as it stood before Enter.
 void expectEdit(const EditCase& c) {
-  TestConsole t;
-  LineEditor editor(t.console);
-  t.keys.script(c.keys);
-  runKeys(t, editor);
   SCOPED_TRACE(c.keys);
-  EXPECT_EQ(editor.line(), c.line);
-  EXPECT_EQ(editor.cursor(), c.cursor);
-  EXPECT_EQ(editor.insertMode(), c.insertMode);
-  EXPECT_EQ(t.bells(), c.bells);
+  LineEdit edit;
+  edit.then(c.keys).then("<Enter>");
+  EXPECT_EQ(edit.run(), c.line);
+  const TextScreen& shown = edit.after(0);
+  EXPECT_EQ(edit.lastWaitInInsertMode(), c.insertMode);
+  EXPECT_EQ(edit.display.bells(), c.bells);
   // The line starts at row 1, column 1: its cells show the buffer, the rest of the row is blank,
   // and the screen cursor stands on the cell of the cursor.
-  EXPECT_EQ(rowTrimmed(t.screen, 1), std::string(c.line).erase(c.line.find_last_not_of(' ') + 1));
-  EXPECT_EQ(t.screen.cursorRow(), 1);
-  EXPECT_EQ(t.screen.cursorColumn(), static_cast<int>(c.cursor) + 1);
+  EXPECT_EQ(rowTrimmed(shown, 1), std::string(c.line).erase(c.line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(shown.cursorRow(), 1);
+  EXPECT_EQ(shown.cursorColumn(), static_cast<int>(c.cursor) + 1);
 }
 
 TEST(LineEditorKeys, TypingAndOverwriteAndInsert) {
@@ -147,32 +206,40 @@ TEST(LineEditorKeys, InsertModeIsClearedByTheCommandsMarkedSo) {
                {"<^T>", true},     {"<Up>", true},       {"<F1>", true},
                {"x", true}};
   for (const auto& c : cases) {
-    TestConsole t;
-    LineEditor editor(t.console);
-    t.keys.script(std::string("abcd<Left><Left><Ins>") + c.key);
-    runKeys(t, editor);
-    EXPECT_EQ(editor.insertMode(), c.stays) << c.key;
+    LineEdit edit;
+    edit.then(std::string("abcd<Left><Left><Ins>") + c.key).then("<Enter>");
+    edit.run();
+    EXPECT_EQ(edit.lastWaitInInsertMode(), c.stays) << c.key;
   }
 }
 
 TEST(LineEditorKeys, EnterReturnsTheLineWithTheScreenCursorAfterIt) {
-  TestConsole t;
-  t.keys.script("hello<Home><Right><Ins>X<Enter>");
-  EXPECT_EQ(editLine(t.console), "hXello");
-  EXPECT_EQ(t.screen.cursorColumn(), 7);
-  EXPECT_EQ(rowTrimmed(t.screen, 1), "hXello");
+  LineEdit edit;
+  edit.then("hello<Home><Right><Ins>X<Enter>");
+  EXPECT_EQ(edit.run(), "hXello");
+  EXPECT_EQ(edit.screen.cursorColumn(), 7);
+  EXPECT_EQ(rowTrimmed(edit.screen, 1), "hXello");
 }
 
 TEST(LineEditorLimit, FullLineRefusesTheNextCharacterButOverwritesInside) {
-  TestConsole t;
-  LineEditor editor(t.console);
+  LineEdit edit;
   const std::string full(255, 'a');
-  t.keys.paste(full).script("b<Home>xyz<End><Ins>q<Home><Right><Right><Right>w");
-  runKeys(t, editor);
+  edit.group().paste(full);
+  edit.then("b<Home>xyz<End><Ins>q<Home><Right><Right><Right>w<Enter>");
   std::string expected = full;
   expected.replace(0, 4, "xyzw");
-  EXPECT_EQ(editor.line(), expected);
-  EXPECT_EQ(t.bells(), 2);  // 'b' at the end, 'q' inserted
+  EXPECT_EQ(edit.run(), expected);
+  EXPECT_EQ(edit.display.bells(), 2);  // 'b' at the end, 'q' inserted
+}
+
+// In insert mode a line of 254 characters still takes one more; the next is refused.
+TEST(LineEditorLimit, InsertModeTakesTheTwoHundredFiftyFifthCharacter) {
+  LineEdit edit;
+  edit.group().paste(std::string(254, 'a'));
+  edit.then("<Home><Ins>x").then("y<Enter>");
+  EXPECT_EQ(edit.run(), "x" + std::string(254, 'a'));
+  EXPECT_EQ(edit.display.bells(), 1);
+  EXPECT_EQ(rowText(edit.after(1), 1, 1, 2), "xa");
 }
 
 TEST(LineEditorLimit, GroupsOfSixteenGoInWholeOrRingOnce) {
@@ -188,42 +255,36 @@ TEST(LineEditorLimit, GroupsOfSixteenGoInWholeOrRingOnce) {
       {0, 300, 252, 3},    // 15 groups of 16, three refused groups, then 12 more
   };
   for (const auto& c : cases) {
-    TestConsole t;
-    LineEditor editor(t.console);
+    LineEdit edit;
     // Two bursts: the second paste starts after a pause.
-    t.keys.paste(std::string(c.already, 'a')).paste(std::string(c.pasted, 'b'));
-    runKeys(t, editor);
-    EXPECT_EQ(editor.line().size(), c.length) << c.already << "+" << c.pasted;
-    EXPECT_EQ(t.bells(), c.bells) << c.already << "+" << c.pasted;
+    edit.group().paste(std::string(c.already, 'a')).paste(std::string(c.pasted, 'b'));
+    edit.then("<Enter>");
+    EXPECT_EQ(edit.run().value_or("").size(), c.length) << c.already << "+" << c.pasted;
+    EXPECT_EQ(edit.display.bells(), c.bells) << c.already << "+" << c.pasted;
   }
 }
 
 TEST(LineEditorLimit, TypingOneAtATimeRingsForEachRefusedCharacter) {
-  TestConsole t;
-  LineEditor editor(t.console);
-  t.keys.paste(std::string(250, 'a')).type(std::string(8, 'b'));
-  runKeys(t, editor);
-  EXPECT_EQ(editor.line().size(), 255u);
-  EXPECT_EQ(t.bells(), 3);
+  LineEdit edit;
+  edit.group().paste(std::string(250, 'a')).type(std::string(8, 'b'));
+  edit.then("<Enter>");
+  EXPECT_EQ(edit.run().value_or("").size(), 255u);
+  EXPECT_EQ(edit.display.bells(), 3);
 }
 
 TEST(LineEditorLimit, TypedAheadCharactersWaitUntilNoKeyIsWaitingOrSixteenGathered) {
-  TestConsole t;
-  LineEditor editor(t.console);
-  t.keys.paste("abcdefghijklmnopqrstu");
-  editor.begin();
-  for (int i = 0; i < 16; ++i) editor.step();
-  EXPECT_EQ(editor.line(), "");
-  EXPECT_EQ(editor.pendingCount(), 16u);
-  editor.step();  // the 17th finds 16 pending: they go in as one group
-  EXPECT_EQ(editor.line(), "abcdefghijklmnop");
-  EXPECT_EQ(rowTrimmed(t.screen, 1), "abcdefghijklmnop");
-  while (!t.keys.exhausted()) editor.step();
-  EXPECT_EQ(editor.pendingCount(), 5u);
-  t.keys.script("<Left>");  // a command puts the pending characters in first
-  editor.step();
-  EXPECT_EQ(editor.line(), "abcdefghijklmnopqrstu");
-  EXPECT_EQ(editor.cursor(), 20u);
+  LineEdit edit;
+  // 21 characters and Ctrl+] (Left) all at once.
+  edit.group().paste("abcdefghijklmnopqrstu\x1D");
+  edit.then("<Enter>");
+  EXPECT_EQ(edit.run(), "abcdefghijklmnopqrstu");
+  EXPECT_EQ(rowTrimmed(edit.atWait(16), 1), "");  // 16 pending
+  // The 17th finds 16 pending: they go in as one group.
+  EXPECT_EQ(rowTrimmed(edit.atWait(17), 1), "abcdefghijklmnop");
+  EXPECT_EQ(rowTrimmed(edit.atWait(21), 1), "abcdefghijklmnop");  // q..u pending
+  // The command puts the pending characters in before it moves the cursor.
+  EXPECT_EQ(rowTrimmed(edit.atWait(22), 1), "abcdefghijklmnopqrstu");
+  EXPECT_EQ(edit.atWait(22).cursorColumn(), 21);
 }
 
 struct CursorAt {
@@ -236,144 +297,150 @@ std::ostream& operator<<(std::ostream& out, const CursorAt& at) {
 }
 CursorAt cursorOf(const TextScreen& screen) { return {screen.cursorRow(), screen.cursorColumn()}; }
 
-// Editing that starts after a prompt at (row, column).
-struct ScreenEdit {
-  ScreenEdit(int row, int column, std::string_view prompt = "") {
-    t.console.locate(row, column);
-    t.console.writeText(prompt);
-    editor.begin();
-  }
-  // More keys for the same line.
-  void run(std::string_view keys) {
-    t.keys.script(keys);
-    while (!t.keys.exhausted() && !editor.complete()) editor.step();
-    if (!editor.complete()) editor.putPendingIntoLine();
-  }
-  TestConsole t;
-  LineEditor editor{t.console};
-};
-
 TEST(LineEditorScreen, LineEndingInTheLastColumnPutsTheCursorOnTheNextRow) {
-  ScreenEdit edit(3, 71);
-  edit.run("0123456789");
-  EXPECT_EQ(rowText(edit.t.screen, 3, 71), "0123456789");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
-  EXPECT_EQ(edit.t.screen.scrollCount(), 0u);
-  edit.run("<Left>");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{3, 80}));
-  edit.run("<Right>");  // stepping over the last character goes on to the next row again
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
-  edit.run("<Enter>");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{4, 1}));
+  LineEdit edit(3, 71);
+  edit.then("0123456789").then("<Left>").then("<Right>").then("<Enter>");
+  EXPECT_EQ(edit.run(), "0123456789");
+  EXPECT_EQ(rowText(edit.after(0), 3, 71), "0123456789");
+  EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{4, 1}));
+  EXPECT_EQ(edit.after(0).scrollCount(), 0u);
+  EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{3, 80}));
+  // Stepping over the last character goes on to the next row again.
+  EXPECT_EQ(cursorOf(edit.after(2)), (CursorAt{4, 1}));
+  EXPECT_EQ(cursorOf(edit.screen), (CursorAt{4, 1}));
+}
+
+// From the last column of a line that goes on below, Right and Ctrl+Right step onto the next
+// row; its first character is written there again, not blanked.
+TEST(LineEditorScreen, RightFromTheLastColumnKeepsTheNextRowsFirstCharacter) {
+  for (const char* key : {"<Right>", "<CtrlRight>"}) {
+    SCOPED_TRACE(key);
+    LineEdit edit(5, 1, std::string(76, '>'));
+    edit.then("abc fghij<Home><Right><Right><Right>").then(key).then("<Enter>");
+    EXPECT_EQ(edit.run(), "abc fghij");
+    EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{5, 80}));
+    EXPECT_TRUE(screenShows(edit.after(1), R"(
+ 5,77|abc
+ 6|fghij
+)"));
+    EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{6, 1}));
+  }
 }
 
 TEST(LineEditorScreen, OnTheBottomRowTheViewportScrollsFirst) {
-  ScreenEdit edit(24, 71);
-  edit.t.console.locate(25, 1);
-  edit.t.console.writeText("last row");
-  edit.t.console.locate(24, 71);
-  edit.run("0123456789");
-  EXPECT_EQ(edit.t.screen.scrollCount(), 1u);
-  EXPECT_EQ(rowText(edit.t.screen, 23, 71), "0123456789");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 24), "");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 25), "last row");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{24, 1}));
+  LineEdit edit;
+  edit.console.locate(25, 1);
+  edit.console.writeText("last row");
+  edit.console.locate(24, 71);
+  edit.then("0123456789").then("<Enter>");
+  edit.run();
+  const TextScreen& typed = edit.after(0);
+  EXPECT_EQ(typed.scrollCount(), 1u);
+  EXPECT_EQ(rowText(typed, 23, 71), "0123456789");
+  EXPECT_EQ(rowTrimmed(typed, 24), "");
+  EXPECT_EQ(rowTrimmed(typed, 25), "last row");
+  EXPECT_EQ(cursorOf(typed), (CursorAt{24, 1}));
 }
 
 TEST(LineEditorScreen, PromptEndingInTheLastColumnStartsTheLineOnTheNextRow) {
-  ScreenEdit edit(1, 78, "ab?");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 1}));
-  edit.run("xy<Home>");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 1), std::string(77, ' ') + "ab?");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 2), "xy");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 1}));
+  LineEdit edit(1, 78, "ab?");
+  edit.then("").then("xy<Home>").then("<Enter>");
+  edit.run();
+  EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{2, 1}));
+  EXPECT_EQ(rowTrimmed(edit.after(1), 1), std::string(77, ' ') + "ab?");
+  EXPECT_EQ(rowTrimmed(edit.after(1), 2), "xy");
+  EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{2, 1}));
 }
 
 TEST(LineEditorScreen, EscOnATwoRowLineBlanksBothRowsAndReturnsToTheFirstCell) {
-  ScreenEdit edit(5, 1, std::string(59, '>'));
-  edit.run(std::string(30, 'x'));
-  ASSERT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 10}));
-  edit.run("<Esc>");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 5), std::string(59, '>'));
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
-  EXPECT_EQ(edit.editor.line(), "");
+  LineEdit edit(5, 1, std::string(59, '>'));
+  edit.then(std::string(30, 'x')).then("<Esc>").then("<Enter>");
+  EXPECT_EQ(edit.run(), "");
+  ASSERT_EQ(cursorOf(edit.after(0)), (CursorAt{6, 10}));
+  EXPECT_EQ(rowTrimmed(edit.after(1), 5), std::string(59, '>'));
+  EXPECT_EQ(rowTrimmed(edit.after(1), 6), "");
+  EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{5, 60}));
 }
 
 TEST(LineEditorScreen, EditsAcrossTheRowBoundary) {
-  ScreenEdit edit(5, 1, std::string(59, '>'));
-  edit.run("abcdefghijklmnopqrstuVW");  // 21 cells on row 5, two on row 6
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 3}));
-  edit.run("<BS><BS>");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 1}));
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "");
-  edit.run("<Left>");  // back from column 1 is the last column of the row above
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 80}));
-  edit.run("<Ins>12");
-  EXPECT_EQ(edit.editor.line(), "abcdefghijklmnopqrst12u");
-  EXPECT_EQ(rowText(edit.t.screen, 5, 60), "abcdefghijklmnopqrst1");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "2u");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{6, 2}));
-  edit.run("<Home><Del>");
-  EXPECT_EQ(rowText(edit.t.screen, 5, 60), "bcdefghijklmnopqrst12");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 6), "u");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
-  edit.run("<End><CtrlLeft>");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{5, 60}));
+  LineEdit edit(5, 1, std::string(59, '>'));
+  edit.then("abcdefghijklmnopqrstuVW")  // 21 cells on row 5, two on row 6
+      .then("<BS><BS>")
+      .then("<Left>")
+      .then("<Ins>12")
+      .then("<Home><Del>")
+      .then("<End><CtrlLeft>")
+      .then("<Enter>");
+  EXPECT_EQ(edit.run(), "bcdefghijklmnopqrst12u");
+  EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{6, 3}));
+  EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{6, 1}));
+  EXPECT_EQ(rowTrimmed(edit.after(1), 6), "");
+  // Back from column 1 is the last column of the row above.
+  EXPECT_EQ(cursorOf(edit.after(2)), (CursorAt{5, 80}));
+  EXPECT_EQ(rowText(edit.after(3), 5, 60), "abcdefghijklmnopqrst1");
+  EXPECT_EQ(rowTrimmed(edit.after(3), 6), "2u");
+  EXPECT_EQ(cursorOf(edit.after(3)), (CursorAt{6, 2}));
+  EXPECT_EQ(rowText(edit.after(4), 5, 60), "bcdefghijklmnopqrst12");
+  EXPECT_EQ(rowTrimmed(edit.after(4), 6), "u");
+  EXPECT_EQ(cursorOf(edit.after(4)), (CursorAt{5, 60}));
+  EXPECT_EQ(cursorOf(edit.after(5)), (CursorAt{5, 60}));
 }
 
 TEST(LineEditorScreen, LongLineScrollsAsAWholeAndHomeFindsItsFirstCell) {
-  ScreenEdit edit(24, 1, "? ");
-  edit.run(std::string(200, 'z'));  // 202 cells: rows 22 to 24 after two scrolls
-  EXPECT_EQ(edit.t.screen.scrollCount(), 2u);
-  EXPECT_EQ(rowText(edit.t.screen, 22, 1, 3), "? z");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{24, 43}));
-  edit.run("<Home>");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{22, 3}));
-  edit.run("<Esc>");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 22), "?");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 23), "");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 24), "");
+  LineEdit edit(24, 1, "? ");
+  edit.then(std::string(200, 'z')).then("<Home>").then("<Esc>").then("<Enter>");
+  edit.run();
+  // 202 cells: rows 22 to 24 after two scrolls.
+  EXPECT_EQ(edit.after(0).scrollCount(), 2u);
+  EXPECT_EQ(rowText(edit.after(0), 22, 1, 3), "? z");
+  EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{24, 43}));
+  EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{22, 3}));
+  EXPECT_EQ(rowTrimmed(edit.after(2), 22), "?");
+  EXPECT_EQ(rowTrimmed(edit.after(2), 23), "");
+  EXPECT_EQ(rowTrimmed(edit.after(2), 24), "");
 }
 
 TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
-  ScreenEdit edit(2, 1);
-  edit.t.console.setColor(CgaColor::Yellow, CgaColor::Blue);
-  edit.run("<^A><#127><#200>");
-  EXPECT_TRUE(screenShows(edit.t.screen, R"(
+  LineEdit edit(2, 1);
+  edit.console.setColor(CgaColor::Yellow, CgaColor::Blue);
+  edit.then("<^A><#127><#200>").then("<Enter>");
+  edit.run();
+  EXPECT_TRUE(screenShows(edit.after(0), R"(
  2|☺⌂╚
  2:yyy
-)", {{'y', {14, 1}}}));
+)", {{'y', {colorNumber(CgaColor::Yellow), colorNumber(CgaColor::Blue)}}}));
 }
 
 TEST(LineEditorScreen, TypingAtTheEndChangesExactlyOneCell) {
-  ScreenEdit edit(10, 5, "Answer: ");
-  edit.run("12345");
-  const TextScreen before = edit.t.screen;
-  edit.run("6");
+  LineEdit edit(10, 5, "Answer: ");
+  edit.then("12345").then("6").then("<Enter>");
+  edit.run();
+  const TextScreen& before = edit.after(0);
+  const TextScreen& after = edit.after(1);
   int changed = 0;
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      changed += before.cell(row, column) == edit.t.screen.cell(row, column) ? 0 : 1;
+      changed += before.cell(row, column) == after.cell(row, column) ? 0 : 1;
   EXPECT_EQ(changed, 1);
 }
 
 TEST(LineEditorScreen, CtrlTSwitchesTheKeyLineAndLeavesTheLineAlone) {
-  ScreenEdit edit(3, 1);
-  edit.run("ab<Left><^T>");
-  EXPECT_TRUE(edit.t.screen.functionKeyLine());
-  EXPECT_EQ(rowText(edit.t.screen, 25, 1, 10), "1       2 ");
-  EXPECT_EQ(edit.editor.line(), "ab");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{3, 2}));
-  edit.run("<^T>");
-  EXPECT_FALSE(edit.t.screen.functionKeyLine());
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 25), "");
+  LineEdit edit(3, 1);
+  edit.then("ab<Left><^T>").then("<^T>").then("<Enter>");
+  EXPECT_EQ(edit.run(), "ab");
+  EXPECT_TRUE(edit.after(0).functionKeyLine());
+  EXPECT_EQ(rowText(edit.after(0), 25, 1, 10), "1       2 ");
+  EXPECT_EQ(rowTrimmed(edit.after(0), 3), "ab");
+  EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{3, 2}));
+  EXPECT_FALSE(edit.after(1).functionKeyLine());
+  EXPECT_EQ(rowTrimmed(edit.after(1), 25), "");
 }
 
 TEST(LineEditorScreen, CursorIsShownBeforeEveryWaitInTheShapeOfTheMode) {
-  ScreenEdit edit(4, 7);
-  edit.run("a<Ins>b<Left><Enter>");
-  const auto& frames = edit.t.display.frames();
+  LineEdit edit(4, 7);
+  edit.then("a<Ins>b<Left><Enter>");
+  edit.run();
+  const auto& frames = edit.display.frames();
   ASSERT_EQ(frames.size(), 5u);
   const CursorShape shapes[] = {CursorShape::Overwrite, CursorShape::Overwrite,
                                 CursorShape::Insert, CursorShape::Insert,
@@ -382,29 +449,23 @@ TEST(LineEditorScreen, CursorIsShownBeforeEveryWaitInTheShapeOfTheMode) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     EXPECT_TRUE(frames[i].cursor.visible) << i;
     EXPECT_EQ(frames[i].cursor.shape, shapes[i]) << i;
-    EXPECT_EQ(frames[i].column, columns[i]) << i;
+    EXPECT_EQ(frames[i].screen.cursorColumn(), columns[i]) << i;
   }
 }
 
 TEST(LineEditorEnds, BreakKeyMovesToTheEndThenBreaks) {
-  ScreenEdit edit(2, 1, "Q? ");
-  edit.t.keys.script("abc<Home><^C>never");
-  EXPECT_THROW(edit.editor.edit(), BreakKeyPressed);
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 7}));
+  LineEdit edit(2, 1, "Q? ");
+  edit.then("abc<Home><^C>never");
+  EXPECT_THROW(editLine(edit.console), BreakKeyPressed);
+  EXPECT_EQ(cursorOf(edit.screen), (CursorAt{2, 7}));
 }
 
 TEST(LineEditorEnds, EndOfInputPutsPendingCharactersInMovesToTheEndAndRaises62) {
-  ScreenEdit edit(2, 1);
-  edit.t.keys.script("ab<Home>").paste("xyz");
-  try {
-    edit.editor.edit();
-    ADD_FAILURE() << "returned";
-  } catch (const RaisedRunTimeError& raised) {
-    EXPECT_EQ(raised.number, error::InputPastEndOfFile);
-  }
-  EXPECT_EQ(edit.editor.line(), "xyz");
-  EXPECT_EQ(rowTrimmed(edit.t.screen, 2), "xyz");
-  EXPECT_EQ(cursorOf(edit.t.screen), (CursorAt{2, 4}));
+  LineEdit edit(2, 1);
+  edit.then("ab<Home>").group().paste("xyz");
+  EXPECT_EQ(edit.run(), std::nullopt);
+  EXPECT_EQ(rowTrimmed(edit.screen, 2), "xyz");
+  EXPECT_EQ(cursorOf(edit.screen), (CursorAt{2, 4}));
 }
 
 }  // namespace

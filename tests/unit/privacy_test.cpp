@@ -10,14 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "unit/fault_process.h"
+#include "support/program_launch.h"
 #include "unit/privacy_trace.h"
 
 namespace tarvelo {
 namespace {
 
-using testing::FaultSpawn;
-using testing::spawnWithFaults;
+using testing::Launch;
+using testing::runProgram;
 using testing::straceWorks;
 using testing::violations;
 
@@ -38,14 +38,14 @@ TEST(Privacy, RedirectedSessionsOpenNoFileAndWriteOnlyToStandardOutput) {
     char directory[] = "/tmp/tarvelo-privacy-XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     const std::string logPath = std::string(directory) + "/trace.log";
-    FaultSpawn launch;
+    Launch launch;
     launch.command = {"strace", "-f", "-qq", "-e", "trace=%file,%desc", "-o", logPath,
                     TARVELO_BINARY};
     launch.input = session.input;
     // The leak check cannot run under ptrace; the program ends with _Exit anyway.
     launch.unset = {"NO87", "ASAN_OPTIONS"};
     launch.environment = {"ASAN_OPTIONS=detect_leaks=0"};
-    const auto run = spawnWithFaults(launch);
+    const auto run = runProgram(launch);
     EXPECT_FALSE(run.timedOut) << session.name;
     EXPECT_EQ(run.status, session.status) << session.name << ":\n" << run.output;
     std::ifstream log(logPath);

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "unit/fault_process.h"
+#include "support/program_launch.h"
 
 namespace tarvelo::testing {
 
@@ -185,9 +185,9 @@ inline bool straceWorks(std::string& why) {
     why = "the program runs through an emulator script here";
     return false;
   }
-  FaultSpawn probe;
+  Launch probe;
   probe.command = {"strace", "-o", "/dev/null", "true"};
-  const auto run = spawnWithFaults(probe);
+  const auto run = runProgram(probe);
   if (run.status == 0) return true;
   why = run.status == 127 || run.status == -1 ? "strace is not installed"
                                               : "ptrace is not permitted here";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "errors/run_time_error.h"
-#include "test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {

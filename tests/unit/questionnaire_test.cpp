@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "unit/test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {

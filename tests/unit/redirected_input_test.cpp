@@ -8,7 +8,7 @@
 #include "terminal/redirected_streams.h"
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
-#include "test_console.h"
+#include "support/test_consoles.h"
 
 namespace tarvelo {
 namespace {

@@ -179,6 +179,20 @@ TEST(TerminalRenderer, ClearedScreenAfterAScrollIsNotScrolledFirst) {
   EXPECT_EQ(renderer.render(screen, kHidden, kFull).find("\x1b[1;24r"), std::string::npos);
 }
 
+// Where the terminal takes a cursor colour, every full draw sets it to the text's light grey,
+// right after the program mode (a continued process gets it again with its redraw).
+TEST(TerminalRenderer, CursorColourWithEveryFullDraw) {
+  const std::string setColour = "\x1b]12;#AAAAAA\x1b\\";
+  const TextScreen screen = promptScreen();
+  TerminalRenderer renderer(RenderOptions{.cursorColour = true});
+  const std::string programMode(escape::kProgramMode.view());
+  EXPECT_EQ(renderer.render(screen, kHidden, kFull).rfind(programMode + setColour, 0), 0u);
+  EXPECT_EQ(renderer.render(screen, kOverwrite, kFull).find(setColour), std::string::npos);
+  EXPECT_EQ(renderer.redraw(kFull).rfind(programMode + setColour, 0), 0u);
+  TerminalRenderer without;
+  EXPECT_EQ(without.render(screen, kHidden, kFull).find("\x1b]"), std::string::npos);
+}
+
 TEST(TerminalRenderer, FirstFrameAndResizeDrawEverything) {
   TerminalRenderer renderer;
   const TextScreen screen = promptScreen();

@@ -1,23 +1,19 @@
-// Fakes around a real Console for tests: scripted keys, recorded standard output and frames, and
-// readers for what the screen model shows.
+// Fakes for the console's seams: scripted keys, recorded standard output, recorded frames.
 #pragma once
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/output_stream.h"
-#include "terminal/redirected_streams.h"
 #include "screen/text_screen.h"
 
 namespace tarvelo::testing {
@@ -38,6 +34,10 @@ class ScriptedKeys final : public KeySource {
       entries_.push_back({Key::character(static_cast<std::uint8_t>(c)), first});
       first = false;
     }
+    return *this;
+  }
+  ScriptedKeys& paste(const std::vector<Key>& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) entries_.push_back({keys[i], i == 0});
     return *this;
   }
   ScriptedKeys& key(Key k) {
@@ -109,6 +109,7 @@ class ScriptedKeys final : public KeySource {
   Key readKey() override {
     ++reads_;
     if (next_ == entries_.size()) return Key::endOfInput();
+    if (entries_[next_].afterPause) ++burstsBegun_;
     return entries_[next_++].key;
   }
   void discardWaitingKeys() override {
@@ -116,6 +117,8 @@ class ScriptedKeys final : public KeySource {
   }
   bool exhausted() const { return next_ == entries_.size(); }
   std::size_t reads() const { return reads_; }
+  // Keys typed alone and pastes whose first key has been read.
+  std::size_t burstsBegun() const { return burstsBegun_; }
 
  private:
   struct Entry {
@@ -125,6 +128,7 @@ class ScriptedKeys final : public KeySource {
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
   std::size_t reads_ = 0;
+  std::size_t burstsBegun_ = 0;
 };
 
 class RecordingOutput final : public OutputStream {
@@ -139,96 +143,41 @@ class RecordingOutput final : public OutputStream {
   std::size_t flushes_ = 0;
 };
 
-// Records every frame the console asks for: the cursor as shown, and where.
+class NullOutput final : public OutputStream {
+ public:
+  void write(std::string_view) override {}
+  void flush() override {}
+};
+
+// Records every frame the console asks for: the screen as it was, the cursor as shown, whether a
+// bell came since the frame before, and a stamp the test chooses (e.g. the keys read so far).
 class RecordingDisplay final : public Display {
  public:
   struct Frame {
+    TextScreen screen;
     CursorView cursor;
-    int row;
-    int column;
+    bool bell = false;
+    std::size_t stamp = 0;
   };
+  RecordingDisplay() = default;
+  explicit RecordingDisplay(std::function<std::size_t()> stamp) : stamp_(std::move(stamp)) {}
+
   void present(const TextScreen& screen, CursorView cursor) override {
-    frames_.push_back({cursor, screen.cursorRow(), screen.cursorColumn()});
+    frames_.push_back({screen, cursor, bellPending_, stamp_ ? stamp_() : 0});
+    bellPending_ = false;
   }
-  void bell() override { ++bells_; }
+  void bell() override {
+    ++bells_;
+    bellPending_ = true;
+  }
   const std::vector<Frame>& frames() const { return frames_; }
   int bells() const { return bells_; }
 
  private:
+  std::function<std::size_t()> stamp_;
   std::vector<Frame> frames_;
   int bells_ = 0;
-};
-
-// A console over an in-memory 80 x 25 screen. The display is attached only when standard output
-// is the console, as with a real terminal.
-struct TestConsole {
-  explicit TestConsole(ConsoleStreams streams = {true, true}, int width = 80)
-      : screen(width, 25),
-        console(screen, streams, &output, keys, streams.stdoutIsConsole ? &display : nullptr) {}
-
-  // Bells wherever they went: the display, or standard output as byte 7.
-  int bells() const {
-    int count = display.bells();
-    for (char c : output.bytes()) count += c == '\a' ? 1 : 0;
-    return count;
-  }
-
-  TextScreen screen;
-  ScriptedKeys keys;
-  RecordingOutput output;
-  RecordingDisplay display;
-  Console console;
-};
-
-// The characters of columns first..last of a row, as codes.
-inline std::string rowText(const TextScreen& screen, int row, int first = 1, int last = -1) {
-  if (last < 0) last = screen.width();
-  std::string text;
-  for (int column = first; column <= last; ++column)
-    text.push_back(static_cast<char>(screen.cell(row, column).code));
-  return text;
-}
-
-// A row's characters with trailing blanks removed.
-inline std::string rowTrimmed(const TextScreen& screen, int row) {
-  std::string text = rowText(screen, row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// A pipe already holding the bytes, its writing end closed: reading ends after them.
-class InputPipe {
- public:
-  explicit InputPipe(const std::string& bytes) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    readEnd_ = fds[0];
-    if (::write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      throw std::runtime_error("short write");
-    close(fds[1]);
-  }
-  ~InputPipe() { close(readEnd_); }
-  InputPipe(const InputPipe&) = delete;
-  InputPipe& operator=(const InputPipe&) = delete;
-  int fd() const { return readEnd_; }
-
- private:
-  int readEnd_ = -1;
-};
-
-// A console whose keys are the bytes of a redirected standard input.
-struct RedirectedConsole {
-  RedirectedConsole(const std::string& bytes, bool stdoutIsConsole, bool typedLinesEchoed = false)
-      : pipe(bytes),
-        input(pipe.fd()),
-        console(screen, {false, stdoutIsConsole, typedLinesEchoed}, &output, input,
-                stdoutIsConsole ? &display : nullptr) {}
-  InputPipe pipe;
-  RedirectedInput input;
-  TextScreen screen;
-  RecordingOutput output;
-  RecordingDisplay display;
-  Console console;
+  bool bellPending_ = false;
 };
 
 }  // namespace tarvelo::testing
