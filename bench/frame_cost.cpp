@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "terminal/colour_rendition.h"
+
 namespace tarvelo::bench {
 namespace {
 
@@ -13,6 +15,12 @@ std::size_t digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 // ESC [ n X, with n left out when it is 1.
 std::size_t csiCount(int n) { return 3 + (n > 1 ? digits(n) : 0); }
+
+// SGR parameter bytes of one colour.
+std::size_t colourBytes(int colour, ColourEncoding encoding) {
+  if (encoding == ColourEncoding::Ansi16) return 2;
+  return 5 + digits(nearestXtermPaletteEntry(cgaRgb(colour)));
+}
 
 bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
@@ -87,8 +95,10 @@ class Painter {
   void setAttributes(int foreground, int background, int blink) {
     std::size_t length = 0;
     std::size_t count = 0;
-    if (foreground >= 0 && foreground != s_.foreground) length += 2, ++count;
-    if (background >= 0 && background != s_.background) length += 2, ++count;
+    if (foreground >= 0 && foreground != s_.foreground)
+      length += colourBytes(foreground, s_.encoding), ++count;
+    if (background >= 0 && background != s_.background)
+      length += colourBytes(background, s_.encoding), ++count;
     if (blink >= 0 && blink != s_.blink) length += blink != 0 ? 1 : 2, ++count;
     if (count == 0) return;
     cost_ += 3 + length + (count - 1);
@@ -274,10 +284,12 @@ std::size_t frameCost(TerminalState& state, const Frame& next) {
   return cost;
 }
 
-SessionBound sessionBound(const std::vector<Frame>& frames, std::size_t bursts) {
+SessionBound sessionBound(const std::vector<Frame>& frames, std::size_t bursts,
+                          ColourEncoding encoding) {
   SessionBound bound;
   bound.perBurst.assign(bursts + 1, 0);
   TerminalState state;
+  state.encoding = encoding;
   for (const Frame& frame : frames) {
     const std::size_t cost = frameCost(state, frame);
     bound.total += cost;

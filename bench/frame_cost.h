@@ -13,8 +13,13 @@
 
 namespace tarvelo::bench {
 
+// How the terminal is given a colour: the 16 ANSI colours ("34", "94"), or the entries of the
+// 256-colour palette nearest the CGA colours ("38;5;19").
+enum class ColourEncoding { Ansi16, Palette256 };
+
 // What the terminal is known to show and be set to; starts unknown, as for any program.
 struct TerminalState {
+  ColourEncoding encoding = ColourEncoding::Ansi16;
   bool contentKnown = false;
   std::vector<Cell> cells;
   bool positionKnown = false;
@@ -37,7 +42,8 @@ struct SessionBound {
   std::size_t total = 0;
   std::vector<std::size_t> perBurst;
 };
-SessionBound sessionBound(const std::vector<Frame>& frames, std::size_t bursts);
+SessionBound sessionBound(const std::vector<Frame>& frames, std::size_t bursts,
+                          ColourEncoding encoding);
 
 // The UTF-8 length of the glyph of a code page 437 character.
 std::size_t glyphBytes(std::uint8_t code);

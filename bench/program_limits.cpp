@@ -68,19 +68,31 @@ std::string checkRun(const PtyRun& run, const std::vector<Frame>& frames, std::s
   return {};
 }
 
-void TerminalSession(benchmark::State& state) {
+// The session on the bench's xterm-256color, whose colours cost more bytes, and on a 16-colour
+// xterm, each against the bound for its colours.
+PtyRun measureSession(benchmark::State& state, const char* label, ColourEncoding encoding,
+                      std::vector<std::string> environment, std::string& problem,
+                      SessionBound& bound) {
   const auto bursts = plainSession();
   const auto frames = recordModelSession(bursts);
-  const SessionBound bound = sessionBound(frames, bursts.size());
+  bound = sessionBound(frames, bursts.size(), encoding);
   PtyRun run;
-  for (auto _ : state) run = runInPty(PtyOptions{{TARVELO_BINARY}, {}}, bursts);
-  const std::string problem = checkRun(run, frames, bursts.size());
+  for (auto _ : state) run = runInPty(PtyOptions{{TARVELO_BINARY}, std::move(environment)}, bursts);
+  problem = checkRun(run, frames, bursts.size());
   if (!problem.empty()) state.SkipWithError(problem.c_str());
-  printSteps("terminal session", run, bound, bursts);
-  terminalSessionBytes = run.output.size();
+  printSteps(label, run, bound, bursts);
   state.counters["bytes"] = static_cast<double>(run.output.size());
   state.counters["bound"] = static_cast<double>(bound.total);
   state.counters["frames"] = static_cast<double>(frames.size());
+  return run;
+}
+
+void TerminalSession(benchmark::State& state) {
+  std::string problem;
+  SessionBound bound;
+  const PtyRun run =
+      measureSession(state, "terminal session", ColourEncoding::Palette256, {}, problem, bound);
+  terminalSessionBytes = run.output.size();
   auto& table = reportTable();
   table.set({"Session bytes to the terminal (80x25)", static_cast<double>(run.output.size()), "B",
              static_cast<double>(bound.total), "B frame bound", Goal::atMostRatio(1.15), problem});
@@ -88,6 +100,17 @@ void TerminalSession(benchmark::State& state) {
              "MiB", std::nullopt, "", Goal::atMost(4), problem});
 }
 BENCHMARK(TerminalSession)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void SixteenColourSession(benchmark::State& state) {
+  std::string problem;
+  SessionBound bound;
+  const PtyRun run = measureSession(state, "16-colour session", ColourEncoding::Ansi16,
+                                    {"TERM=xterm"}, problem, bound);
+  reportTable().set({"Session bytes, 16-colour terminal (80x25)",
+                     static_cast<double>(run.output.size()), "B", static_cast<double>(bound.total),
+                     "B frame bound", Goal::atMostRatio(1.15), problem});
+}
+BENCHMARK(SixteenColourSession)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void NcursesSession(benchmark::State& state) {
   PtyRun run;
@@ -105,7 +128,7 @@ BENCHMARK(NcursesSession)->Iterations(1)->Unit(benchmark::kMillisecond);
 void SingleKeys(benchmark::State& state) {
   const auto bursts = keySession();
   const auto frames = recordModelSession(bursts);
-  const SessionBound bound = sessionBound(frames, bursts.size());
+  const SessionBound bound = sessionBound(frames, bursts.size(), ColourEncoding::Palette256);
   PtyRun run;
   for (auto _ : state) run = runInPty(PtyOptions{{TARVELO_BINARY}, {}}, bursts);
   const std::string problem = checkRun(run, frames, bursts.size());

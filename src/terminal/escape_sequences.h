@@ -63,6 +63,12 @@ inline constexpr int kSgrBrightForeground = 90;  // + ANSI colour 0..7
 inline constexpr int kSgrBackground = 40;        // + ANSI colour 0..7
 inline constexpr int kSgrRgbForeground = 38;     // ;2;r;g;b
 inline constexpr int kSgrRgbBackground = 48;     // ;2;r;g;b
+inline constexpr int kSgrRgbSelector = 2;        // after 38 or 48: red;green;blue follow
+inline constexpr int kSgrPaletteSelector = 5;    // after 38 or 48: a 256-colour palette entry
+inline constexpr int kSgrBold = 1;
+inline constexpr int kSgrReverse = 7;            // foreground and background swapped
+inline constexpr int kSgrNormalIntensity = 22;   // bold off
+inline constexpr int kSgrNotReversed = 27;
 
 // Sequences with parameters; a parameter equal to the default 1 is left out.
 std::string cursorPosition(int row, int column);  // CUP: to (row, column)

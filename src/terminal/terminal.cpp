@@ -11,6 +11,7 @@
 #include "terminal/escape_sequences.h"
 #include "terminal/fd_io.h"
 #include "terminal/terminal_capabilities.h"
+#include "terminal/window_notice.h"
 
 namespace tarvelo {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 // How long a lone Esc waits for the rest of a key sequence.
 constexpr int kEscapeWaitMilliseconds = 25;
 constexpr TerminalSize kAssumedSize{24, 80};
+constexpr Key kBreakKey = Key::character(control_code::CtrlC);
 
 std::uint8_t eraseCharacterOf(const std::optional<termios>& modes) {
   if (!modes) return 127;
@@ -72,14 +74,18 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   }
   const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
   if (drawFd < 0 && keyFd < 0) return nullptr;
-  const RenderOptions options{.utf8 = localeUsesUtf8(characterLocaleName()),
-                              .trueColor = terminalHasTrueColor(),
-                              .eraseInBackground = terminalErasesInBackground(),
-                              .cursorColour = terminalTakesCursorColour()};
-  return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options);
+  const ColourPath colours = terminalColourPath();
+  // Without colour the text is in the terminal's own colours, and so stays the cursor.
+  const RenderOptions options{
+      .utf8 = localeUsesUtf8(characterLocaleName()),
+      .colours = colours,
+      .eraseInBackground = terminalErasesInBackground(),
+      .cursorColour = terminalTakesCursorColour() && colours != ColourPath::Monochrome};
+  return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options, streams.stdoutIsConsole);
 }
 
-Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options)
+Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options,
+                   bool guardsWindow)
     : drawFd_(drawFd),
       ownsDrawFd_(ownsDrawFd),
       keyFd_(keyFd),
@@ -87,7 +93,8 @@ Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options
       modes_(modesFd_, drawFd),
       renderer_(options),
       decoder_(eraseCharacterOf(modes_.found())),
-      size_(terminalSize(modesFd_).value_or(kAssumedSize)) {}
+      size_(terminalSize(modesFd_).value_or(kAssumedSize)),
+      guardsWindow_(guardsWindow) {}
 
 Terminal::~Terminal() {
   restore();
@@ -96,8 +103,13 @@ Terminal::~Terminal() {
 
 void Terminal::enterProgramMode() { modes_.enter(restoreBytes(renderer_.options())); }
 
+// Below the last frame, or the line below the notice.
 void Terminal::restore() {
-  modes_.leave(canDraw() && !writeFailed_ ? renderer_.leave(size_) : std::string());
+  std::string leave;
+  if (canDraw() && !writeFailed_)
+    leave = noticeShown_ ? std::string{escape::kCarriageReturn, escape::kLineFeed}
+                         : renderer_.leave(size_);
+  modes_.leave(leave);
 }
 
 // What the signals asked for, answered here rather than in their handlers: a stop gives the
@@ -117,16 +129,54 @@ void Terminal::answerSignals() {
 void Terminal::present(const TextScreen& screen, CursorView cursor) {
   answerSignals();
   if (!canDraw() || writeFailed_) return;
+  const bool contentLost = redrawWanted_;
   if (redrawWanted_) renderer_.invalidate();
   redrawWanted_ = false;
   size_ = terminalSize(modesFd_).value_or(size_);
   std::string frame(bellPending_ ? 1 : 0, escape::kBell);
   bellPending_ = false;
+  if (windowTooSmall()) {
+    renderer_.hold(screen, cursor);
+    return write(frame + noticeIfNew(contentLost));
+  }
+  noticeShown_ = false;
   frame += renderer_.render(screen, cursor, size_);
   write(frame);
 }
 
+bool Terminal::windowTooSmall() const {
+  return guardsWindow_ && !windowShowsFrame(size_, modelWidth());
+}
+
+// The notice for this size, unless it already shows; the frame is drawn whole after it.
+std::string Terminal::noticeIfNew(bool contentLost) {
+  if (noticeShown_ && noticeSize_ == size_ && !contentLost) return {};
+  noticeShown_ = true;
+  noticeSize_ = size_;
+  renderer_.invalidate();
+  return windowNoticeBytes(leastWindowFor(modelWidth()), size_);
+}
+
+// While the notice shows, the keys sound the bell and are dropped, all but the break key.
+void Terminal::refuseKeysUnderNotice() {
+  if (!noticeShown_) return;
+  const auto refused = std::erase_if(keys_, [](const Key& key) { return key != kBreakKey; });
+  if (refused > 0) write(std::string(refused, escape::kBell));
+}
+
+// After a stop, continue or resize while a key is awaited: the frame again, or the notice.
+void Terminal::redrawIfWanted() {
+  answerSignals();
+  if (!redrawWanted_) return;
+  redrawWanted_ = false;
+  if (!canDraw() || writeFailed_) return;
+  if (windowTooSmall()) return write(noticeIfNew(true));
+  noticeShown_ = false;
+  write(renderer_.redraw(size_));
+}
+
 bool Terminal::keyWaiting() {
+  refuseKeysUnderNotice();
   if (!keys_.empty()) return true;
   if (keyFd_ < 0) return false;
   const short ready = fd_io::readiness(keyFd_, POLLIN);
@@ -134,11 +184,14 @@ bool Terminal::keyWaiting() {
   // A hang-up or error counts as waiting: readKey reports it.
   if ((ready & POLLIN) == 0) return true;
   readOnce();
+  refuseKeysUnderNotice();
   return !keys_.empty() || decoder_.hasPartial();
 }
 
 Key Terminal::readKey() {
   for (;;) {
+    redrawIfWanted();
+    refuseKeysUnderNotice();
     if (!keys_.empty()) {
       const Key key = keys_.front();
       keys_.pop_front();
@@ -147,9 +200,7 @@ Key Terminal::readKey() {
     int result = 0;
     {
       const RequestSignalsHeld held;
-      answerSignals();
-      if (redrawWanted_ && canDraw() && !writeFailed_) write(renderer_.redraw(size_));
-      redrawWanted_ = false;
+      redrawIfWanted();
       pollfd ready{keyFd_, POLLIN, 0};
       timespec escapeWait{0, kEscapeWaitMilliseconds * 1'000'000L};
       result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());

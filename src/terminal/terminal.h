@@ -25,7 +25,9 @@ class Terminal final : public Display, public KeySource {
   static std::unique_ptr<Terminal> open(ConsoleStreams streams);
 
   // drawFd: where frames go (-1: nowhere), owned when ownsDrawFd; keyFd: the keyboard (-1: none).
-  Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options);
+  // guardsWindow: a window too small for the frame gets the notice instead (not when the frame
+  // is drawn beside a redirected standard output).
+  Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options, bool guardsWindow);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -53,6 +55,10 @@ class Terminal final : public Display, public KeySource {
   void readOnce();
   void takeDecodedKeys();
   void write(std::string_view bytes);
+  void redrawIfWanted();
+  bool windowTooSmall() const;
+  std::string noticeIfNew(bool contentLost);
+  void refuseKeysUnderNotice();
 
   int drawFd_;
   bool ownsDrawFd_;
@@ -66,6 +72,9 @@ class Terminal final : public Display, public KeySource {
   bool bellPending_ = false;
   bool writeFailed_ = false;
   bool redrawWanted_ = false;  // the terminal's content is unknown (continued, resized)
+  bool guardsWindow_;
+  bool noticeShown_ = false;  // the window-too-small notice, for noticeSize_
+  TerminalSize noticeSize_{};
 };
 
 }  // namespace tarvelo

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace tarvelo {
 namespace {
@@ -44,11 +45,17 @@ bool localeUsesUtf8(const std::string& localeName) {
   return codeset == ".utf-8" || codeset == ".utf8";
 }
 
-bool terminalHasTrueColor() {
-  const char* value = nonEmptyVariable("COLORTERM");
-  if (value == nullptr) return false;
-  const std::string name = lowered(value);
-  return name == "truecolor" || name == "24bit";
+ColourPath terminalColourPath() {
+  if (nonEmptyVariable("NO_COLOR") != nullptr) return ColourPath::Monochrome;
+  if (const char* value = nonEmptyVariable("COLORTERM")) {
+    const std::string name = lowered(value);
+    if (name == "truecolor" || name == "24bit") return ColourPath::TrueColour;
+  }
+  const char* termValue = nonEmptyVariable("TERM");
+  const std::string_view term = termValue != nullptr ? termValue : "";
+  for (const std::string_view name : {"xterm-kitty", "alacritty", "foot", "foot-extra", "wezterm"})
+    if (term == name) return ColourPath::Palette256;
+  return term.ends_with("-256color") ? ColourPath::Palette256 : ColourPath::Sixteen;
 }
 
 bool terminalErasesInBackground() {

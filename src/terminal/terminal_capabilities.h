@@ -1,5 +1,5 @@
-// What the environment says about the terminal: whether glyphs go out as UTF-8, whether it shows
-// 24-bit colour, and its size.
+// What the environment says about the terminal: whether glyphs go out as UTF-8, which colours it
+// shows, and its size.
 #pragma once
 
 #include <optional>
@@ -16,8 +16,10 @@ std::string characterLocaleName();
 // program's own locale. A locale the system does not have is judged by its name
 // ("xx_YY.UTF-8", "C.utf8").
 bool localeUsesUtf8(const std::string& localeName);
-// COLORTERM=truecolor or 24bit.
-bool terminalHasTrueColor();
+// NO_COLOR set and not empty: none. Else COLORTERM=truecolor or 24bit: 24-bit. Else a TERM that
+// ends in -256color or names kitty, alacritty, foot or WezTerm: the 256-colour palette. Else the
+// 16 ANSI colours.
+ColourPath terminalColourPath();
 // Whether erased cells take the current background colour. Every xterm-class terminal does; GNU
 // screen (TERM=screen...) by default does not.
 bool terminalErasesInBackground();

@@ -113,7 +113,8 @@ void TerminalModes::install(std::size_t slot, int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (const int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
-  // A request interrupts only the key wait (ppoll), which is where it is answered.
+  // A request is answered at the next frame or key wait; the key wait's ppoll returns for it
+  // anyway, and no other system call need fail for it.
   action.sa_flags = handler == onEndingSignal ? 0 : SA_RESTART;
   saved.installed = sigaction(sig, &action, nullptr) == 0;
 }

@@ -4,63 +4,10 @@
 #include <array>
 
 #include "screen/cp437.h"
+#include "terminal/colour_rendition.h"
 #include "terminal/escape_sequences.h"
 
 namespace tarvelo {
-namespace {
-
-// CGA colour number -> the terminal's ANSI colour number (red and blue swap places, and so do
-// cyan and brown/yellow).
-constexpr std::array<int, 8> kAnsiForCga = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Rgb {
-  int red, green, blue;
-};
-// The standard CGA palette; brown is the one colour with a 0x55 green in a dark shade.
-constexpr std::array<Rgb, 16> kCgaRgb = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
-
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-void appendRgb(std::string& out, int selector, int colour) {
-  const Rgb rgb = kCgaRgb[static_cast<std::size_t>(colour)];
-  appendNumber(out, selector);
-  out += ";2;";
-  appendNumber(out, rgb.red);
-  out += ';';
-  appendNumber(out, rgb.green);
-  out += ';';
-  appendNumber(out, rgb.blue);
-}
-
-void appendForeground(std::string& out, int colour, bool trueColor) {
-  if (trueColor) return appendRgb(out, escape::kSgrRgbForeground, colour);
-  const int ansi = kAnsiForCga[static_cast<std::size_t>(colour & 7)];
-  appendNumber(out, (colour >= 8 ? escape::kSgrBrightForeground : escape::kSgrForeground) + ansi);
-}
-
-void appendBackground(std::string& out, int colour, bool trueColor) {
-  if (trueColor) return appendRgb(out, escape::kSgrRgbBackground, colour);
-  appendNumber(out, escape::kSgrBackground + kAnsiForCga[static_cast<std::size_t>(colour)]);
-}
-
-}  // namespace
 
 std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
                                      TerminalSize size) {
@@ -86,6 +33,12 @@ std::string TerminalRenderer::redraw(TerminalSize size) {
   invalidate();
   const TextScreen screen = *lastScreen_;
   return render(screen, lastCursor_, size);
+}
+
+void TerminalRenderer::hold(const TextScreen& screen, CursorView cursor) {
+  invalidate();
+  lastScreen_ = screen;
+  lastCursor_ = cursor;
 }
 
 // Nothing on the terminal is known: reset the pen, clear everything (also what lies outside the
@@ -122,7 +75,8 @@ std::optional<TextAttribute> TerminalRenderer::clearingAttribute(const TextScree
   std::array<int, 256> blanks{};
   for (int row = 1; row <= visibleRows(); ++row)
     for (int column = 1; column <= visibleColumns(); ++column)
-      if (const Cell& cell = screen.cell(row, column); cell.code == ' ' && !blinks(cell.attribute))
+      if (const Cell& cell = screen.cell(row, column);
+          cell.code == ' ' && erasableBlank(cell.attribute, options_.colours))
         ++blanks[cell.attribute];
   const auto most = std::max_element(blanks.begin(), blanks.end());
   if (*most == 0) return {};
@@ -166,7 +120,8 @@ void TerminalRenderer::scrollIfCheaper(const TextScreen& screen, std::uint64_t l
 
   // The rows scrolled in are blank in the pen's background where the terminal erases so.
   ShownCell scrolledIn;
-  if (options_.eraseInBackground && pen_ && !blinks(*pen_)) scrolledIn = {Cell{' ', *pen_}, true};
+  if (options_.eraseInBackground && pen_ && erasableBlank(*pen_, options_.colours))
+    scrolledIn = {Cell{' ', *pen_}, true};
   for (int row = 1; row <= bottom; ++row) {
     for (int column = 1; column <= width_; ++column) {
       shown(row, column) = row + n <= bottom ? shown(row + n, column) : scrolledIn;
@@ -219,7 +174,9 @@ int TerminalRenderer::eraseBlanks(const TextScreen& screen, int row, int column)
   constexpr int kLeastForLineErase = 4;   // CSI K is 3 bytes
   constexpr int kLeastForCountErase = 10; // CSI n X and a move over the run: about 9 bytes
   const Cell& wanted = screen.cell(row, column);
-  if (!options_.eraseInBackground || wanted.code != ' ' || blinks(wanted.attribute)) return 0;
+  if (!options_.eraseInBackground || wanted.code != ' ' ||
+      !erasableBlank(wanted.attribute, options_.colours))
+    return 0;
   const int columns = visibleColumns();
   int last = column;
   int changed = 1;
@@ -294,24 +251,8 @@ bool TerminalRenderer::writeOverGap(int row, int column) {
 
 void TerminalRenderer::setPen(TextAttribute attribute) {
   if (pen_ == attribute) return;
-  std::string parameters;
-  auto add = [&parameters](auto&& append) {
-    if (!parameters.empty()) parameters += ';';
-    append(parameters);
-  };
-  const int fg = foregroundOf(attribute);
-  const int bg = backgroundOf(attribute);
-  const bool known = pen_.has_value();
-  if (!known) parameters = std::to_string(escape::kSgrReset);
-  if (!known || foregroundOf(*pen_) != fg)
-    add([&](std::string& s) { appendForeground(s, fg, options_.trueColor); });
-  if (!known || backgroundOf(*pen_) != bg)
-    add([&](std::string& s) { appendBackground(s, bg, options_.trueColor); });
-  if (known ? blinks(*pen_) != blinks(attribute) : blinks(attribute))
-    add([&](std::string& s) {
-      appendNumber(s, blinks(attribute) ? escape::kSgrBlink : escape::kSgrSteady);
-    });
-  out_ += escape::graphicRendition(parameters);
+  const std::string parameters = penChange(pen_, attribute, options_.colours);
+  if (!parameters.empty()) out_ += escape::graphicRendition(parameters);
   pen_ = attribute;
 }
 

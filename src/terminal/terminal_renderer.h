@@ -2,9 +2,9 @@
 // cursor into bytes and keeps a shadow copy of what the terminal shows, so that each frame writes
 // only what changed. It knows no file descriptor; the terminal layer writes the bytes. The
 // sequences it writes are those of escape_sequences.h: cursor moves (CUP, or CUU, CUD, CUF, CUB,
-// CHA, CR, BS and line feeds when shorter), SGR colours (the 16 ANSI colours, or 24-bit with a
-// true-colour terminal), erasing (ED 2 only when the terminal's content is unknown, EL and ECH
-// for runs of blanks, only where the terminal erases in the current background), the scrolling
+// CHA, CR, BS and line feeds when shorter), SGR renditions (colour_rendition.h), erasing (ED 2
+// only when the terminal's content is unknown, EL and ECH for runs of blanks, only where the
+// terminal erases in the current background and the blanks show no more than it), the scrolling
 // region for a scroll, the cursor's visibility and shape, glyphs as UTF-8 for code page 437
 // where the locale is UTF-8 (so codes below 32 and 127 are drawn, never sent as controls), else
 // ASCII 32-126 with '?' standing in for the others.
@@ -19,6 +19,7 @@
 
 #include "console/display.h"
 #include "screen/text_screen.h"
+#include "terminal/colour_rendition.h"
 
 namespace tarvelo {
 
@@ -30,7 +31,7 @@ struct TerminalSize {
 
 struct RenderOptions {
   bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII with stand-ins
-  bool trueColor = false;  // the exact CGA colours through 24-bit SGR
+  ColourPath colours = ColourPath::Sixteen;
   bool eraseInBackground = true;  // erased cells take the current background colour (bce)
   bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)
 };
@@ -47,6 +48,8 @@ class TerminalRenderer {
   std::string redraw(TerminalSize size);
   // The terminal's content is unknown: the next frame draws everything.
   void invalidate() { valid_ = false; }
+  // Keeps a frame the terminal cannot show now, for redraw() once it can.
+  void hold(const TextScreen& screen, CursorView cursor);
   // Moves the cursor from the last frame to column 1 of the row below it; when the frame reaches
   // the terminal's last row, a line feed there scrolls it up one row (into the scroll-back) to
   // make that row. Written after the restore bytes, whose default colours the new row takes.

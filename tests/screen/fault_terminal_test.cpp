@@ -39,24 +39,20 @@ void answerBlindly(PtySession& session, const std::string& label) {
   session.type("\r");
 }
 
-// Most of the screen lies outside the terminal, the prompts and the cursor included (the cursor
-// then waits on the nearest visible cell), so the keys are typed when the output has paused.
-TEST(HostileTerminal, TwentyByFiveShowsTheTopLeftAndEndsNormally) {
+// Too small for the frame: the notice in its place, every key but the break key refused with
+// the bell, and the break key ending the run the ordinary way (once for "*Break*", once more for
+// the wait after it).
+TEST(HostileTerminal, TwentyByFiveShowsTheNoticeAndBreaksNormally) {
   PtyOptions options;
   options.rows = 5;
   options.columns = 20;
   PtySession session({TARVELO_BINARY}, options);
-  ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+  ASSERT_TRUE(session.waitForText("it larger.")) << session.transcript();
+  ASSERT_TRUE(session.waitQuiet());
   session.type("\r");
-  // The frame's row cut at the terminal's edge: nothing written past the last column.
-  ASSERT_TRUE(session.waitUntil([&] {
-    return session.screen().rowText(2) == " For YES <ENTER> (1)";
-  })) << session.transcript();
-  for (int key = 0; key <= 10; ++key) {
-    ASSERT_TRUE(session.waitQuiet());
-    session.type(key < 10 ? kAnswers : "\r");
-  }
-  ASSERT_TRUE(session.waitForExit()) << session.transcript();
+  ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 1; }))
+      << session.transcript();
+  ASSERT_TRUE(session.typeUntilExit(keys::CtrlC)) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
   expectModesAsFound(session, "20x5");
 }

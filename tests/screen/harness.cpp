@@ -73,7 +73,10 @@ PtySession::~PtySession() {
 
 void PtySession::type(std::string_view bytes) { testing::writeAll(master_, bytes); }
 
-void PtySession::sendSignal(int signal) { program_->kill(signal); }
+void PtySession::sendSignal(int signal) {
+  program_->kill(signal);
+  if (signal == SIGCONT) stopSignal_ = 0;
+}
 
 void PtySession::resize(int rows, int columns) {
   winsize size{};
@@ -96,7 +99,11 @@ std::size_t PtySession::pump(std::chrono::milliseconds wait) {
   return bytes.size();
 }
 
-void PtySession::reap(bool block) { program_->wait(block ? 0 : WNOHANG); }
+void PtySession::reap() {
+  const std::optional<int> status = program_->wait(WNOHANG | WUNTRACED | WCONTINUED);
+  if (status && WIFSTOPPED(*status)) stopSignal_ = WSTOPSIG(*status);
+  if (status && WIFCONTINUED(*status)) stopSignal_ = 0;
+}
 
 bool PtySession::catchUp(std::chrono::milliseconds deadline) {
   static constexpr std::string_view kMarker = "\x1b_tarvelo-harness-caught-up\x1b\\";
@@ -128,9 +135,9 @@ bool PtySession::waitUntil(const std::function<bool()>& condition,
   const auto end = Clock::now() + deadline;
   for (;;) {
     if (condition()) return true;
-    if (program_->ended() || Clock::now() >= end) return false;
+    if (program_->ended() || stopped() || Clock::now() >= end) return false;
     if (pump(std::chrono::milliseconds(10)) == 0) {
-      reap(false);
+      reap();
       if (program_->ended()) {
         catchUp();
         return condition();
@@ -171,17 +178,24 @@ bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
   while (Clock::now() < end) {
     if (pump(std::chrono::milliseconds(10)) > 0) {
       lastOutput = Clock::now();
-    } else if (Clock::now() - lastOutput >= quiet) {
-      return true;
+      continue;
     }
+    // A program that has ended or stopped is not waiting quietly for a key.
+    reap();
+    if (program_->ended()) {
+      catchUp();
+      return false;
+    }
+    if (stopped()) return false;
+    if (Clock::now() - lastOutput >= quiet) return true;
   }
   return false;
 }
 
 bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
-  while (!program_->ended() && Clock::now() < end) {
-    if (pump(std::chrono::milliseconds(10)) == 0) reap(false);
+  while (!program_->ended() && !stopped() && Clock::now() < end) {
+    if (pump(std::chrono::milliseconds(10)) == 0) reap();
   }
   if (!program_->ended()) return false;
   catchUp();
@@ -191,7 +205,7 @@ bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
 bool PtySession::typeUntilExit(std::string_view bytes, std::chrono::milliseconds interval,
                                std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
-  while (!program_->ended() && Clock::now() < end) {
+  while (!program_->ended() && !stopped() && Clock::now() < end) {
     type(bytes);
     waitForExit(interval);
   }
@@ -206,6 +220,21 @@ int PtySession::exitStatus() const {
 int PtySession::terminatingSignal() const {
   const int status = program_->waitStatus();
   return program_->ended() && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+std::string PtySession::transcript() const {
+  std::string state = "    the program ";
+  if (!program_->ended()) {
+    state += stopped() ? "is stopped by signal " + std::to_string(stopSignal_) + " (" +
+                             strsignal(stopSignal_) + ")"
+                       : "runs";
+  } else if (terminatingSignal() != 0) {
+    state += "was ended by signal " + std::to_string(terminatingSignal()) + " (" +
+             strsignal(terminatingSignal()) + ")";
+  } else {
+    state += "exited with status " + std::to_string(exitStatus());
+  }
+  return emulator_.transcript() + state + "\n";
 }
 
 termios PtySession::modesNow() const {

@@ -85,8 +85,9 @@ class PtySession {
   // Changes the terminal's size (and the emulator's); the kernel tells the program with SIGWINCH.
   void resize(int rows, int columns);
 
-  // Each wait reads the program's output until the condition holds (true) or the deadline or the
-  // program's exit comes first (false).
+  // Each wait reads the program's output until the condition holds (true) or the deadline, the
+  // program's exit or its stop comes first (false): a stopped program fails the wait at once
+  // instead of holding it to its deadline.
   bool waitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds deadline = kDeadline);
   bool waitForText(std::string_view utf8Text, std::chrono::milliseconds deadline = kDeadline);
@@ -97,7 +98,7 @@ class PtySession {
   // Reads everything the program has written so far: a marker written to the terminal now
   // comes out after it. False when the marker did not come back in time.
   bool catchUp(std::chrono::milliseconds deadline = kDeadline);
-  // Until no output has come for `quiet`.
+  // Until no output has come for `quiet`; false when the program has ended or stopped first.
   bool waitQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(150),
                  std::chrono::milliseconds deadline = kDeadline);
   // Until the program has ended; its whole output has been read then.
@@ -109,6 +110,9 @@ class PtySession {
                      std::chrono::milliseconds deadline = kDeadline);
 
   bool exited() const { return program_->ended(); }
+  // Stopped (SIGSTOP, SIGTSTP...) and not continued since; stopSignal() says by which signal.
+  bool stopped() const { return stopSignal_ != 0; }
+  int stopSignal() const { return stopSignal_; }
   // The exit status, or -1 when it ended by a signal (then see terminatingSignal) or still runs.
   int exitStatus() const;
   int terminatingSignal() const;
@@ -116,7 +120,8 @@ class PtySession {
 
   Emulator& screen() { return emulator_; }
   const Emulator& screen() const { return emulator_; }
-  std::string transcript() const { return emulator_.transcript(); }
+  // The screen and the program's state, for failure messages.
+  std::string transcript() const;
   // Every byte the program has written to the terminal so far.
   const std::string& output() const { return output_; }
 
@@ -127,12 +132,14 @@ class PtySession {
  private:
   // Reads what has come within `wait`; returns the number of bytes.
   std::size_t pump(std::chrono::milliseconds wait);
-  void reap(bool block);
+  // Takes the program's end, stop or continuation if one has come.
+  void reap();
 
   Emulator emulator_;
   int master_ = -1;
   int slave_ = -1;  // held open so that output stays readable after the program ends
   std::unique_ptr<testing::StartedProgram> program_;
+  int stopSignal_ = 0;
   int cursorShowsSeen_ = 0;
   std::size_t outputSeen_ = 0;  // output_.size() at the end of the last waitForCursorShown
   termios modesAtStart_{};

@@ -6,9 +6,13 @@
 #include <string_view>
 
 #include "screen/harness.h"
+#include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
 namespace {
+
+using testing::eventuallyShows;
+using testing::screenShows;
 
 constexpr std::string_view kFirstPrompt = "1. I feel downhearted, blue and sad. ";
 constexpr int kLineColumn = 38;  // the first cell after the prompt on row 4
@@ -86,17 +90,18 @@ TEST_F(LineEditorOnScreen, TypingAndMovingAndDeleting) {
 }
 
 TEST_F(LineEditorOnScreen, LineFillingTheRowPutsTheCursorOnTheNextRowAndEscBlanksBoth) {
-  const std::string fill(80 - kLineColumn + 1, 'x');  // ends exactly in column 80
-  session_.type(fill);
+  session_.type(std::string(43, 'x'));  // from column 38 to column 80
   ASSERT_TRUE(session_.waitUntil([&] { return screen().cursor().row == 5; })) << session_.transcript();
   ASSERT_TRUE(session_.waitQuiet());
-  EXPECT_EQ(screen().rowText(4), std::string(kFirstPrompt) + fill);
+  EXPECT_TRUE(screenShows(screen(), R"(
+ 4|1. I feel downhearted, blue and sad. xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx|
+)"));
   EXPECT_EQ(screen().cursor().column, 1);
   typeText("yz");
-  EXPECT_TRUE(session_.waitUntil([&] { return screen().rowText(5) == "yz"; })) << session_.transcript();
+  EXPECT_TRUE(eventuallyShows(session_, " 5|yz"));
   press(keys::Esc);
   EXPECT_TRUE(lineReads("", kLineColumn));
-  EXPECT_EQ(screen().rowText(5), "");
+  EXPECT_TRUE(screenShows(screen(), " 5|"));
 }
 
 TEST_F(LineEditorOnScreen, RefusedKeysRingTheBellAndChangeNothing) {
@@ -113,28 +118,27 @@ TEST_F(LineEditorOnScreen, RefusedKeysRingTheBellAndChangeNothing) {
 }
 
 TEST_F(LineEditorOnScreen, CtrlTShowsTheKeyNumbersOnRow25UntilPressedAgain) {
-  const std::string labels =
-      "1       2       3       4       5       6       7       8       9       10";
+  constexpr std::string_view kLabels =
+      "25|1       2       3       4       5       6       7       8       9       10";
   press(keys::CtrlT);
-  EXPECT_TRUE(session_.waitUntil([&] { return screen().rowText(25) == labels; }))
-      << session_.transcript();
+  EXPECT_TRUE(eventuallyShows(session_, kLabels));
   typeText("0\r");
   EXPECT_TRUE(session_.waitForText("2. I don't enjoy"));
-  EXPECT_EQ(screen().rowText(25), labels);  // outlives the line
+  EXPECT_TRUE(screenShows(screen(), kLabels));  // outlives the line
   press(keys::CtrlT);
-  EXPECT_TRUE(session_.waitUntil([&] { return screen().rowText(25).empty(); }))
-      << session_.transcript();
+  EXPECT_TRUE(eventuallyShows(session_, "25|"));
 }
 
 TEST(LineEditorAtTheBottomRow, ALineWrappingPastRow24ScrollsTheScreen) {
   PtySession session({TARVELO_BINARY});
   ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
-  ASSERT_EQ(session.screen().rowText(2), "                           DEPRESSION TEST");
+  ASSERT_TRUE(screenShows(session.screen(), " 2|                           DEPRESSION TEST"));
   session.type(std::string(50, 'w'));  // the prompt ends in column 34: the line wraps
-  ASSERT_TRUE(session.waitUntil([&] { return session.screen().rowText(24) == std::string(4, 'w'); }))
-      << session.transcript();
-  EXPECT_EQ(session.screen().rowText(1), "                           DEPRESSION TEST");
-  EXPECT_EQ(session.screen().rowText(23), "           To begin, push <ENTER> " + std::string(46, 'w'));
+  EXPECT_TRUE(eventuallyShows(session, R"(
+ 1|                           DEPRESSION TEST
+23|           To begin, push <ENTER> wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
+24|wwww
+)"));
 }
 
 }  // namespace

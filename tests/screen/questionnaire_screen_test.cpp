@@ -13,21 +13,18 @@
 namespace tarvelo::screen_test {
 namespace {
 
-constexpr int kBlue = colorNumber(CgaColor::Blue), kGreen = colorNumber(CgaColor::Green),
-              kRed = colorNumber(CgaColor::Red), kMagenta = colorNumber(CgaColor::Magenta),
-              kBrown = colorNumber(CgaColor::Brown), kLightGrey = colorNumber(CgaColor::LightGrey),
-              kYellow = colorNumber(CgaColor::Yellow);
-
+using testing::cga;
 using testing::screenShows;
 
 // w: the screen's light grey on blue; r: the heading; m, b: the prompts' magenta and brown bars;
 // y, g: the verdicts' yellow and blinking green.
-const testing::ColourLegend kLegend = {{'w', {kLightGrey, kBlue}},
-                                       {'r', {kRed, kBlue}},
-                                       {'m', {kLightGrey, kMagenta}},
-                                       {'b', {kLightGrey, kBrown}},
-                                       {'y', {kYellow, kBlue}},
-                                       {'g', {kGreen, kBlue, true}}};
+const testing::ColourLegend kLegend = {
+    {'w', cga(CgaColor::LightGrey, CgaColor::Blue)},
+    {'r', cga(CgaColor::Red, CgaColor::Blue)},
+    {'m', cga(CgaColor::LightGrey, CgaColor::Magenta)},
+    {'b', cga(CgaColor::LightGrey, CgaColor::Brown)},
+    {'y', cga(CgaColor::Yellow, CgaColor::Blue)},
+    {'g', cga(CgaColor::Green, CgaColor::Blue, true)}};
 
 class Questionnaire : public ::testing::TestWithParam<int> {
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
+#include "terminal/colour_rendition.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal_renderer.h"
 #include "screen/harness.h"
@@ -35,7 +36,8 @@ void runAndCompare(const std::vector<std::string>& script, Geometry geometry, Re
     if (!applyScriptLine(screen, script[step], cursor) && step + 1 != script.size()) continue;
     emulator.feed(renderer.render(screen, cursor, size));
     const std::string differences =
-        differencesFromModel(emulator, ModelCells::of(screen), options.utf8);
+        differencesFromModel(emulator, ModelCells::of(screen), options.utf8,
+                             options.colours == ColourPath::Monochrome);
     ASSERT_EQ(differences, "") << label << ", after step " << step << " (" << script[step] << ")"
                                << emulator.transcript();
     ASSERT_EQ(paintedOutsideTheScreen(emulator), "")
@@ -50,19 +52,24 @@ void runAndCompare(const std::vector<std::string>& script, Geometry geometry, Re
 TEST_P(RendererOnEmulator, RandomScriptsShowTheModelAfterEveryFrame) {
   const Geometry geometry = GetParam();
   for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, false},
+    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, ColourPath::Sixteen},
                   "seed " + std::to_string(seed));
     if (HasFatalFailure()) return;
   }
 }
 
-TEST_P(RendererOnEmulator, RandomScriptsInTrueColourInAsciiAndWithoutErasing) {
+TEST_P(RendererOnEmulator, RandomScriptsInEachColourPathInAsciiAndWithoutErasing) {
   const Geometry geometry = GetParam();
   for (std::uint32_t seed = 100; seed <= 110; ++seed) {
-    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, true}, "true colour");
-    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{false, false}, "ascii");
-    runAndCompare(randomScript(seed, 300), geometry, RenderOptions{true, false, false},
+    const std::vector<std::string> script = randomScript(seed, 300);
+    runAndCompare(script, geometry, RenderOptions{true, ColourPath::TrueColour}, "true colour");
+    runAndCompare(script, geometry, RenderOptions{true, ColourPath::Palette256}, "256 colours");
+    runAndCompare(script, geometry, RenderOptions{true, ColourPath::Monochrome}, "no colour");
+    runAndCompare(script, geometry, RenderOptions{false, ColourPath::Sixteen}, "ascii");
+    runAndCompare(script, geometry, RenderOptions{true, ColourPath::Sixteen, false},
                   "blanks written, not erased");
+    runAndCompare(script, geometry, RenderOptions{true, ColourPath::Monochrome, false},
+                  "no colour, blanks written");
     if (HasFatalFailure()) return;
   }
 }
@@ -95,7 +102,9 @@ TEST(RendererOnEmulator, ScriptedScreens) {
   for (int code = 0; code < 256; ++code) script.push_back("putc " + std::to_string(code));
   script.push_back("show overwrite");
   for (Geometry geometry : {Geometry{25, 80}, Geometry{24, 80}, Geometry{40, 120}}) {
-    runAndCompare(script, geometry, RenderOptions{true, false}, "scripted");
+    for (const ColourPath path : {ColourPath::Sixteen, ColourPath::Palette256,
+                                  ColourPath::TrueColour, ColourPath::Monochrome})
+      runAndCompare(script, geometry, RenderOptions{true, path}, "scripted");
   }
 }
 
@@ -105,7 +114,7 @@ TEST(RendererOnEmulator, TrueColourGivesTheExactCgaPalette) {
     screen.setColor(colour, colour & 7);
     screen.putChar('#');
   }
-  TerminalRenderer renderer(RenderOptions{true, true});
+  TerminalRenderer renderer(RenderOptions{true, ColourPath::TrueColour});
   Emulator emulator(25, 80);
   emulator.feed(renderer.render(screen, CursorView{}, TerminalSize{25, 80}));
   for (int colour = 0; colour < 16; ++colour) {
@@ -115,6 +124,71 @@ TEST(RendererOnEmulator, TrueColourGivesTheExactCgaPalette) {
     EXPECT_EQ(cell.backgroundRgb, cgaRgb(colour & 7)) << "colour " << colour;
   }
   EXPECT_EQ(emulator.cell(1, 7).foregroundRgb, (Rgb{0xAA, 0x55, 0x00}));  // brown, not dark yellow
+}
+
+// Each CGA colour as the 256-colour palette entry the emulator shows for it, foreground and
+// background: the palette's nearest, never one of the first 16, which themes redefine. An xterm
+// shows these entries in the colours below (libvterm's own palette differs).
+TEST(RendererOnEmulator, PaletteOf256ColoursGivesTheNearestEntries) {
+  constexpr std::array<tarvelo::Rgb, 16> kXtermShows = {{
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAF}, {0x00, 0xAF, 0x00}, {0x00, 0xAF, 0xAF},
+      {0xAF, 0x00, 0x00}, {0xAF, 0x00, 0xAF}, {0xAF, 0x5F, 0x00}, {0xA8, 0xA8, 0xA8},
+      {0x58, 0x58, 0x58}, {0x5F, 0x5F, 0xFF}, {0x5F, 0xFF, 0x5F}, {0x5F, 0xFF, 0xFF},
+      {0xFF, 0x5F, 0x5F}, {0xFF, 0x5F, 0xFF}, {0xFF, 0xFF, 0x5F}, {0xFF, 0xFF, 0xFF},
+  }};
+  TextScreen screen;
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.setColor(colour, colour & 7);
+    screen.putChar('#');
+  }
+  TerminalRenderer renderer(RenderOptions{true, ColourPath::Palette256});
+  Emulator emulator(25, 80);
+  emulator.feed(renderer.render(screen, CursorView{}, TerminalSize{25, 80}));
+  for (int colour = 0; colour < 16; ++colour) {
+    const ScreenCell cell = emulator.cell(1, colour + 1);
+    const auto index = static_cast<std::size_t>(colour);
+    EXPECT_EQ(cell.foregroundIndex, kPaletteEntryOfCga[index]) << "colour " << colour;
+    EXPECT_EQ(cell.backgroundIndex, kPaletteEntryOfCga[index & 7]) << "colour " << colour;
+    EXPECT_GE(kPaletteEntryOfCga[index], 16);
+    EXPECT_EQ(xtermPaletteRgb(kPaletteEntryOfCga[index]), kXtermShows[index]) << "colour " << colour;
+  }
+  EXPECT_EQ(emulator.cell(1, 7).foregroundIndex, 130);  // brown, #AF5F00
+}
+
+// Without colour, the questionnaire's attributes: plain, bars in reverse video, coloured text
+// bold, blink kept; nothing in a colour.
+TEST(RendererOnEmulator, WithoutColourBarsAreReversedAndColouredTextIsBold) {
+  struct Case {
+    TextAttribute attribute;
+    bool bold, reverse, blink;
+  };
+  const Case cases[] = {
+      {0x17, false, false, false},  // light grey on blue: the screen
+      {0x07, false, false, false},  // light grey on black: after the end
+      {0x14, true, false, false},   // the red heading
+      {0x1E, true, false, false},   // the yellow verdict
+      {0x92, true, false, true},    // the blinking green verdict
+      {0x57, false, true, false},   // the prompt on magenta
+      {0x67, false, true, false},   // the bars on brown
+  };
+  TextScreen screen;
+  for (const Case& c : cases) {
+    screen.setColor((c.attribute & 15) + (c.attribute & 0x80 ? 16 : 0), (c.attribute >> 4) & 7);
+    screen.putChar('#');
+  }
+  TerminalRenderer renderer(RenderOptions{true, ColourPath::Monochrome});
+  Emulator emulator(25, 80);
+  emulator.feed(renderer.render(screen, CursorView{}, TerminalSize{25, 80}));
+  int column = 1;
+  for (const Case& c : cases) {
+    const ScreenCell cell = emulator.cell(1, column++);
+    const std::string label = "attribute " + std::to_string(c.attribute);
+    EXPECT_EQ(cell.foreground, kDefaultColour) << label;
+    EXPECT_EQ(cell.background, kDefaultColour) << label;
+    EXPECT_EQ(cell.bold, c.bold) << label;
+    EXPECT_EQ(cell.reverse, c.reverse) << label;
+    EXPECT_EQ(cell.blink, c.blink) << label;
+  }
 }
 
 TEST(RendererOnEmulator, SixteenColoursUseThePaletteIndexes) {

@@ -43,7 +43,7 @@ TEST(ResizeMidLine, FrameAndLineAreDrawnAgainAndTypingGoesOn) {
   };
   const Step steps[] = {
       {30, 100, ""},
-      {20, 40, " 3"},  // narrower than the line: its start stays visible
+      {24, 90, " 3"},  // the fewest rows that show the frame
       {25, 80, "4"},
   };
   std::string line = "1 2";

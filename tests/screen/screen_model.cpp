@@ -64,7 +64,46 @@ std::string paintedOutsideTheScreen(const Emulator& emulator) {
   return "";
 }
 
-std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8) {
+namespace {
+
+// How a cell in this attribute looks on the terminal. Without colour: the terminal's own colours,
+// reverse video for a background other than black or blue, bold text for a foreground other than
+// black or light grey (bold does not show on a blank), blink as it is.
+struct Look {
+  char32_t character;
+  int foreground, background;
+  bool blink, bold, reverse;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+Look expectedLook(const Cell& wanted, bool utf8, bool withoutColour) {
+  const int foreground = foregroundOf(wanted.attribute);
+  const int background = backgroundOf(wanted.attribute);
+  const bool blink = blinks(wanted.attribute);
+  const char32_t character = expectedCharacter(wanted.code, utf8);
+  if (!withoutColour) return {character, foreground, background, blink, false, false};
+  const bool bold = character != U' ' && foreground != colorNumber(CgaColor::Black) &&
+                    foreground != colorNumber(CgaColor::LightGrey);
+  const bool reverse = background != colorNumber(CgaColor::Black) &&
+                       background != colorNumber(CgaColor::Blue);
+  return {character, kDefaultColour, kDefaultColour, blink, bold, reverse};
+}
+
+Look lookOf(const ScreenCell& got, bool withoutColour) {
+  return {got.character, got.foreground, got.background, got.blink,
+          withoutColour && got.character != U' ' && got.bold, got.reverse};
+}
+
+void describe(std::ostream& out, const Look& look) {
+  out << "U+" << std::hex << static_cast<unsigned>(look.character) << std::dec << " fg "
+      << look.foreground << " bg " << look.background << (look.blink ? " blink" : "")
+      << (look.bold ? " bold" : "") << (look.reverse ? " reverse" : "");
+}
+
+}  // namespace
+
+std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8,
+                                 bool withoutColour) {
   std::ostringstream out;
   int shown = 0;
   int total = 0;
@@ -73,20 +112,16 @@ std::string differencesFromModel(const Emulator& emulator, const ModelCells& mod
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const Cell& wanted = model.cell(row, column);
-      const ScreenCell got = emulator.cell(row, column);
-      const char32_t character = expectedCharacter(wanted.code, utf8);
-      const int foreground = foregroundOf(wanted.attribute);
-      const int background = backgroundOf(wanted.attribute);
-      const bool blink = blinks(wanted.attribute);
-      if (got.character == character && got.foreground == foreground &&
-          got.background == background && got.blink == blink)
-        continue;
+      const Look expected = expectedLook(wanted, utf8, withoutColour);
+      const Look got = lookOf(emulator.cell(row, column), withoutColour);
+      if (got == expected) continue;
       ++total;
       if (shown++ < 12) {
-        out << "  cell " << row << "," << column << ": model code " << int{wanted.code} << " fg "
-            << foreground << " bg " << background << (blink ? " blink" : "") << "; terminal U+"
-            << std::hex << static_cast<unsigned>(got.character) << std::dec << " fg "
-            << got.foreground << " bg " << got.background << (got.blink ? " blink" : "") << "\n";
+        out << "  cell " << row << "," << column << ": model code " << int{wanted.code} << ", ";
+        describe(out, expected);
+        out << "; terminal ";
+        describe(out, got);
+        out << "\n";
       }
     }
   }

@@ -39,10 +39,12 @@ std::string paintedOutsideTheScreen(const Emulator& emulator);
 
 char32_t expectedCharacter(std::uint8_t code, bool utf8);
 
-// Every visible cell compared: character, foreground, background, blink. Empty when all agree;
-// otherwise the first differences, one per line, for the failure message.
+// Every visible cell compared: character, foreground, background, blink; without colour, the
+// character, reverse video, bold and blink the attribute calls for, in the terminal's own
+// colours. Empty when all agree; otherwise the first differences, one per line, for the failure
+// message.
 std::string differencesFromModel(const Emulator& emulator, const ModelCells& model,
-                                 bool utf8 = true);
+                                 bool utf8 = true, bool withoutColour = false);
 
 // A seeded random script of screen_driver operations that never raises an error: colours,
 // locates, texts with any codes, single characters, line ends (so scrolls), clears, the key line,

@@ -182,14 +182,17 @@ TEST(TerminalUnderTheProgram, EveryEndLeavesAFreshRowBelowTheFrame) {
   }
 }
 
-// The Linux console does not parse the cursor colour sequences: it is not sent them.
-TEST(TerminalUnderTheProgram, NoCursorColourOnTheLinuxConsole) {
-  PtyOptions options;
-  options.environment = {{"TERM", "linux"}};
-  PtySession session({TARVELO_BINARY}, options);
-  endTheRun(session, Ending::Break);
-  EXPECT_TRUE(session.screen().contains("*Break*")) << session.transcript();
-  EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
+// The Linux console does not parse the cursor colour sequences, and without colour the text is
+// in the terminal's own colours: neither is sent them.
+TEST(TerminalUnderTheProgram, NoCursorColourOnTheLinuxConsoleOrWithoutColour) {
+  for (const auto& [name, value] : {std::pair{"TERM", "linux"}, std::pair{"NO_COLOR", "1"}}) {
+    PtyOptions options;
+    options.environment = {{name, value}};
+    PtySession session({TARVELO_BINARY}, options);
+    endTheRun(session, Ending::Break);
+    EXPECT_TRUE(session.screen().contains("*Break*")) << name << session.transcript();
+    EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -13,9 +13,17 @@
 #include "console/key.h"
 #include "screen/harness.h"
 #include "screen/screen_model.h"
+#include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
 namespace {
+
+using testing::cga;
+using testing::eventuallyShows;
+using testing::screenShows;
+
+// d: the terminal's own colours.
+const testing::CellColours kTerminalDefault = {kDefaultColour, kDefaultColour};
 
 // A script for the driver, its dumps and its key log, in a directory of its own.
 class DriverRun {
@@ -110,12 +118,17 @@ TEST(DriverOnTerminal, DrawsColoursTextAndTheCursor) {
                  "show overwrite", "key", "show insert", "key"});
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
   const Emulator& screen = session->screen();
-  EXPECT_EQ(screen.rowText(2), "                             TITLE");
-  EXPECT_EQ(screen.rowText(10), "Answer?");
-  EXPECT_EQ(screen.cell(2, 30).foreground, 14);
-  EXPECT_EQ(screen.cell(2, 30).background, 1);
-  EXPECT_EQ(screen.attribute(5, 1), 0x92);  // blinking green on blue
-  EXPECT_EQ(screen.cell(25, 80).background, 1);
+  // y: yellow on blue; g: blinking green on blue; w: light grey on blue.
+  EXPECT_TRUE(screenShows(screen, R"(
+ 2|                             TITLE
+ 2:                             yyyyy
+ 5|blinking green
+ 5:gggggggggggggg
+10|Answer?
+25:w*
+)", {{'y', cga(CgaColor::Yellow, CgaColor::Blue)},
+       {'g', cga(CgaColor::Green, CgaColor::Blue, true)},
+       {'w', cga(CgaColor::LightGrey, CgaColor::Blue)}}));
   const CursorState cursor = screen.cursor();
   EXPECT_EQ(cursor.row, 10);
   EXPECT_EQ(cursor.column, 9);
@@ -178,9 +191,10 @@ void expectTerminalAsFound(PtySession& session, const std::string& label, int fr
   EXPECT_EQ(session.screen().rowText(frameTextRow), "last frame") << label << session.transcript();
   // Text written now has the terminal's default colours and wraps at the right edge.
   session.screen().feed("\x1b[3;1H" + std::string(85, 'w'));
-  EXPECT_EQ(session.screen().cell(3, 1).foreground, kDefaultColour) << label;
-  EXPECT_EQ(session.screen().cell(3, 1).background, kDefaultColour) << label;
-  EXPECT_EQ(session.screen().rowText(4), "wwwww") << label << session.transcript();
+  EXPECT_TRUE(screenShows(session.screen(), R"(
+ 3:d*
+ 4|wwwww
+)", {{'d', kTerminalDefault}})) << label;
 }
 
 const std::vector<std::string> kWaitingScript = {
@@ -236,13 +250,11 @@ TEST(DriverOnTerminal, ResizeWhileWaitingRedrawsTheFrame) {
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
   session->resize(30, 100);
   // The whole frame drawn again, and the new columns outside the model cleared.
-  ASSERT_TRUE(session->waitUntil([&] {
-    return session->screen().rowText(25) == "bottom" &&
-           session->screen().cell(25, 81).background == kDefaultColour;
-  })) << session->transcript();
-  EXPECT_EQ(session->screen().rowText(1), "still here");
-  EXPECT_EQ(session->screen().cell(25, 80).background, 1);
-  EXPECT_EQ(session->screen().cell(25, 81).background, kDefaultColour);
+  ASSERT_TRUE(eventuallyShows(*session, R"(
+ 1|still here
+25|bottom
+25:wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwd*
+)", {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)}, {'d', kTerminalDefault}}));
   session->type("x");
   ASSERT_TRUE(session->waitForExit());
 }
@@ -312,8 +324,7 @@ TEST(DriverOnTerminal, RedirectedOutputDrawsOnTheControllingTerminal) {
       {"color 7 4", "cls", "print to the file", "putc 65", "bell", "show overwrite", "key"},
       options);
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
-  EXPECT_EQ(session->screen().rowText(1), "A");
-  EXPECT_EQ(session->screen().cell(1, 1).background, 4);
+  EXPECT_TRUE(screenShows(session->screen(), " 1|A\n 1:r", {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
   session->type("x");
   ASSERT_TRUE(session->waitForExit());
   EXPECT_EQ(run.fileText("stdout"), "to the file\r\n\a");

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <stdexcept>
@@ -33,11 +34,15 @@ constexpr std::array<Rgb, 16> kCgaRgb = {{
 
 
 // Returns the CGA number and fills the RGB fields.
-int colourNumber(const VTermColor& colour, bool foreground, bool& isRgb, Rgb& rgb) {
+int colourNumber(const VTermColor& colour, bool foreground, int& index, bool& isRgb, Rgb& rgb) {
+  index = -1;
   isRgb = false;
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
     return kDefaultColour;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return cgaColourOfAnsiIndex(colour.indexed.idx);
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    index = colour.indexed.idx;
+    return cgaColourOfAnsiIndex(index);
+  }
   isRgb = true;
   rgb = Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
   for (int number = 0; number < 16; ++number) {
@@ -49,8 +54,10 @@ int colourNumber(const VTermColor& colour, bool foreground, bool& isRgb, Rgb& rg
 }  // namespace
 
 int cgaColourOfAnsiIndex(int index) {
-  if (index < 0 || index > 15) return kOtherColour;
-  return kCgaOfAnsi[static_cast<std::size_t>(index & 7)] + (index & 8);
+  if (index >= 0 && index <= 15) return kCgaOfAnsi[static_cast<std::size_t>(index & 7)] + (index & 8);
+  const auto* entry = std::find(kPaletteEntryOfCga.begin(), kPaletteEntryOfCga.end(), index);
+  return entry != kPaletteEntryOfCga.end() ? static_cast<int>(entry - kPaletteEntryOfCga.begin())
+                                           : kOtherColour;
 }
 
 Rgb cgaRgb(int colour) { return kCgaRgb.at(static_cast<std::size_t>(colour)); }
@@ -129,9 +136,13 @@ ScreenCell Emulator::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
   ScreenCell cell;
   cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-  cell.foreground = colourNumber(raw.fg, true, cell.foregroundIsRgb, cell.foregroundRgb);
-  cell.background = colourNumber(raw.bg, false, cell.backgroundIsRgb, cell.backgroundRgb);
+  cell.foreground = colourNumber(raw.fg, true, cell.foregroundIndex, cell.foregroundIsRgb,
+                                 cell.foregroundRgb);
+  cell.background = colourNumber(raw.bg, false, cell.backgroundIndex, cell.backgroundIsRgb,
+                                 cell.backgroundRgb);
   cell.blink = raw.attrs.blink != 0;
+  cell.bold = raw.attrs.bold != 0;
+  cell.reverse = raw.attrs.reverse != 0;
   return cell;
 }
 

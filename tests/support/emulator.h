@@ -2,6 +2,7 @@
 // Unicode, colours as CGA colour numbers, blink, the cursor's place and shape, bells.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,10 +16,16 @@ struct VTermScreen;
 namespace tarvelo::screen_test {
 
 // A colour as the terminal holds it, and its CGA colour number (0..15) when it is one of the 16
-// colours: an indexed colour of the terminal's 16-colour palette, or one of the exact CGA RGB
-// values. kDefaultColour is the terminal's default colour, kOtherColour anything else.
+// colours: an indexed colour of the terminal's 16-colour palette, the 256-colour palette's entry
+// for it (kPaletteEntryOfCga), or one of the exact CGA RGB values. kDefaultColour is the
+// terminal's default colour, kOtherColour anything else.
 inline constexpr int kDefaultColour = -1;
 inline constexpr int kOtherColour = -2;
+
+// The xterm 256-colour palette's entries nearest the 16 CGA colours (squared distance in RGB):
+// brown #AA5500 is 130, #AF5F00.
+inline constexpr std::array<int, 16> kPaletteEntryOfCga = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                           240, 63, 83, 87, 203, 207, 227, 231};
 
 struct Rgb {
   std::uint8_t red = 0, green = 0, blue = 0;
@@ -30,6 +37,10 @@ struct ScreenCell {
   int foreground = kDefaultColour;
   int background = kDefaultColour;
   bool blink = false;
+  bool bold = false;
+  bool reverse = false;
+  int foregroundIndex = -1;  // the palette entry of an indexed colour, else -1
+  int backgroundIndex = -1;
   bool foregroundIsRgb = false;  // set by SGR 38;2 rather than a palette index
   bool backgroundIsRgb = false;
   Rgb foregroundRgb;  // valid when ...IsRgb
@@ -44,7 +55,8 @@ struct CursorState {
   enum class Shape { Block, Underline, Bar } shape = Shape::Block;
 };
 
-// The CGA colour number of a terminal's ANSI colour index (0..15), and its RGB value.
+// The CGA colour number of a terminal's palette entry (0..15, or one of kPaletteEntryOfCga), and
+// its RGB value.
 int cgaColourOfAnsiIndex(int index);
 Rgb cgaRgb(int colour);
 

@@ -234,7 +234,7 @@ ScreenCapture captureOf(const TextScreen& screen) {
       const Cell& cell = screen.cell(row, column);
       capture.cells.push_back(
           {cp437ToUnicode(cell.code),
-           {cell.attribute & 0x0F, (cell.attribute >> 4) & 0x07, (cell.attribute & 0x80) != 0}});
+           {foregroundOf(cell.attribute), backgroundOf(cell.attribute), blinks(cell.attribute)}});
     }
   }
   return capture;
@@ -276,6 +276,7 @@ std::string screenMismatch(const ScreenCapture& capture, std::string_view expect
                << "\"\n";
     }
   }
+  if (lines.empty()) problems << "no rows are stated\n";
   Comparison comparison(capture, legend);
   std::ostringstream stated;
   std::ostringstream shown;

@@ -7,7 +7,9 @@
 //      2:rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrw*
 //     24|           To begin, push <ENTER>
 //     24:mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmw*
-//   )", {{'r', {kRed, kBlue}}, {'m', {kLightGrey, kMagenta}}, {'w', {kLightGrey, kBlue}}}));
+//   )", {{'r', cga(CgaColor::Red, CgaColor::Blue)}, {'m', cga(CgaColor::LightGrey,
+//   CgaColor::Magenta)},
+//        {'w', cga(CgaColor::LightGrey, CgaColor::Blue)}}));
 //
 // Each line of the block is one of:
 //   NN|text     row NN reads exactly `text` from column 1: every cell after it is blank. One '|'
@@ -25,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/text_attribute.h"
+
 namespace tarvelo {
 class TextScreen;
 }
@@ -39,6 +43,11 @@ struct CellColours {
   bool blink = false;
   friend bool operator==(const CellColours&, const CellColours&) = default;
 };
+
+// Colours by their names in the palette: {'w', cga(CgaColor::LightGrey, CgaColor::Blue)}.
+constexpr CellColours cga(CgaColor foreground, CgaColor background, bool blink = false) {
+  return {colorNumber(foreground), colorNumber(background), blink};
+}
 
 using ColourLegend = std::map<char, CellColours>;
 

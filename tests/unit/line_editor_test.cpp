@@ -301,7 +301,7 @@ TEST(LineEditorScreen, LineEndingInTheLastColumnPutsTheCursorOnTheNextRow) {
   LineEdit edit(3, 71);
   edit.then("0123456789").then("<Left>").then("<Right>").then("<Enter>");
   EXPECT_EQ(edit.run(), "0123456789");
-  EXPECT_EQ(rowText(edit.after(0), 3, 71), "0123456789");
+  EXPECT_TRUE(screenShows(edit.after(0), " 3,71|0123456789"));
   EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{4, 1}));
   EXPECT_EQ(edit.after(0).scrollCount(), 0u);
   EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{3, 80}));
@@ -336,9 +336,11 @@ TEST(LineEditorScreen, OnTheBottomRowTheViewportScrollsFirst) {
   edit.run();
   const TextScreen& typed = edit.after(0);
   EXPECT_EQ(typed.scrollCount(), 1u);
-  EXPECT_EQ(rowText(typed, 23, 71), "0123456789");
-  EXPECT_EQ(rowTrimmed(typed, 24), "");
-  EXPECT_EQ(rowTrimmed(typed, 25), "last row");
+  EXPECT_TRUE(screenShows(typed, R"(
+23,71|0123456789
+24|
+25|last row
+)"));
   EXPECT_EQ(cursorOf(typed), (CursorAt{24, 1}));
 }
 
@@ -347,8 +349,10 @@ TEST(LineEditorScreen, PromptEndingInTheLastColumnStartsTheLineOnTheNextRow) {
   edit.then("").then("xy<Home>").then("<Enter>");
   edit.run();
   EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{2, 1}));
-  EXPECT_EQ(rowTrimmed(edit.after(1), 1), std::string(77, ' ') + "ab?");
-  EXPECT_EQ(rowTrimmed(edit.after(1), 2), "xy");
+  EXPECT_TRUE(screenShows(edit.after(1), R"(
+ 1|                                                                             ab?|
+ 2|xy
+)"));
   EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{2, 1}));
 }
 
@@ -357,8 +361,10 @@ TEST(LineEditorScreen, EscOnATwoRowLineBlanksBothRowsAndReturnsToTheFirstCell) {
   edit.then(std::string(30, 'x')).then("<Esc>").then("<Enter>");
   EXPECT_EQ(edit.run(), "");
   ASSERT_EQ(cursorOf(edit.after(0)), (CursorAt{6, 10}));
-  EXPECT_EQ(rowTrimmed(edit.after(1), 5), std::string(59, '>'));
-  EXPECT_EQ(rowTrimmed(edit.after(1), 6), "");
+  EXPECT_TRUE(screenShows(edit.after(1), R"(
+ 5|>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
+ 6|
+)"));
   EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{5, 60}));
 }
 
@@ -374,14 +380,18 @@ TEST(LineEditorScreen, EditsAcrossTheRowBoundary) {
   EXPECT_EQ(edit.run(), "bcdefghijklmnopqrst12u");
   EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{6, 3}));
   EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{6, 1}));
-  EXPECT_EQ(rowTrimmed(edit.after(1), 6), "");
+  EXPECT_TRUE(screenShows(edit.after(1), " 6|"));
   // Back from column 1 is the last column of the row above.
   EXPECT_EQ(cursorOf(edit.after(2)), (CursorAt{5, 80}));
-  EXPECT_EQ(rowText(edit.after(3), 5, 60), "abcdefghijklmnopqrst1");
-  EXPECT_EQ(rowTrimmed(edit.after(3), 6), "2u");
+  EXPECT_TRUE(screenShows(edit.after(3), R"(
+ 5,60|abcdefghijklmnopqrst1
+ 6|2u
+)"));
   EXPECT_EQ(cursorOf(edit.after(3)), (CursorAt{6, 2}));
-  EXPECT_EQ(rowText(edit.after(4), 5, 60), "bcdefghijklmnopqrst12");
-  EXPECT_EQ(rowTrimmed(edit.after(4), 6), "u");
+  EXPECT_TRUE(screenShows(edit.after(4), R"(
+ 5,60|bcdefghijklmnopqrst12
+ 6|u
+)"));
   EXPECT_EQ(cursorOf(edit.after(4)), (CursorAt{5, 60}));
   EXPECT_EQ(cursorOf(edit.after(5)), (CursorAt{5, 60}));
 }
@@ -392,12 +402,13 @@ TEST(LineEditorScreen, LongLineScrollsAsAWholeAndHomeFindsItsFirstCell) {
   edit.run();
   // 202 cells: rows 22 to 24 after two scrolls.
   EXPECT_EQ(edit.after(0).scrollCount(), 2u);
-  EXPECT_EQ(rowText(edit.after(0), 22, 1, 3), "? z");
+  EXPECT_TRUE(screenShows(edit.after(0), "22,1|? z"));
   EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{24, 43}));
   EXPECT_EQ(cursorOf(edit.after(1)), (CursorAt{22, 3}));
-  EXPECT_EQ(rowTrimmed(edit.after(2), 22), "?");
-  EXPECT_EQ(rowTrimmed(edit.after(2), 23), "");
-  EXPECT_EQ(rowTrimmed(edit.after(2), 24), "");
+  EXPECT_TRUE(screenShows(edit.after(2), R"(
+22|?
+23-24|
+)"));
 }
 
 TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
@@ -408,7 +419,7 @@ TEST(LineEditorScreen, CharactersTakeTheCurrentColoursAndShowAsGlyphs) {
   EXPECT_TRUE(screenShows(edit.after(0), R"(
  2|☺⌂╚
  2:yyy
-)", {{'y', {colorNumber(CgaColor::Yellow), colorNumber(CgaColor::Blue)}}}));
+)", {{'y', testing::cga(CgaColor::Yellow, CgaColor::Blue)}}));
 }
 
 TEST(LineEditorScreen, TypingAtTheEndChangesExactlyOneCell) {
@@ -429,11 +440,10 @@ TEST(LineEditorScreen, CtrlTSwitchesTheKeyLineAndLeavesTheLineAlone) {
   edit.then("ab<Left><^T>").then("<^T>").then("<Enter>");
   EXPECT_EQ(edit.run(), "ab");
   EXPECT_TRUE(edit.after(0).functionKeyLine());
-  EXPECT_EQ(rowText(edit.after(0), 25, 1, 10), "1       2 ");
-  EXPECT_EQ(rowTrimmed(edit.after(0), 3), "ab");
+  EXPECT_TRUE(screenShows(edit.after(0), " 3|ab\n25,1|1       2 "));
   EXPECT_EQ(cursorOf(edit.after(0)), (CursorAt{3, 2}));
   EXPECT_FALSE(edit.after(1).functionKeyLine());
-  EXPECT_EQ(rowTrimmed(edit.after(1), 25), "");
+  EXPECT_TRUE(screenShows(edit.after(1), "25|"));
 }
 
 TEST(LineEditorScreen, CursorIsShownBeforeEveryWaitInTheShapeOfTheMode) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "errors/run_time_error.h"
+#include "support/screen_assert.h"
 #include "support/test_consoles.h"
 
 namespace tarvelo {
@@ -13,6 +14,7 @@ namespace {
 
 using testing::RedirectedConsole;
 using testing::rowTrimmed;
+using testing::screenShows;
 using testing::TestConsole;
 
 constexpr char kRedo[] = "\r\n\r\nRedo from start\r\n";
@@ -118,20 +120,20 @@ TEST(PromptedInputScreen, RefusalLeavesAnEmptyRowTheMessageAndThePromptAgain) {
   t.console.clearScreen();
   t.keys.script("1E50<Enter>abc<Enter>1<Enter>");
   EXPECT_EQ(inputNumber(t.console, "3. Statement? "), 1.0f);
-  const char* rows[] = {"3. Statement? 1E50",
-                        "",
-                        "Overflow",
-                        "Redo from start",
-                        "3. Statement? abc",
-                        "",
-                        "Redo from start",
-                        "3. Statement? 1",
-                        ""};
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(rowTrimmed(t.screen, row), rows[row - 1]) << row;
+  EXPECT_TRUE(screenShows(t.screen, R"(
+ 1|3. Statement? 1E50
+ 2|
+ 3|Overflow
+ 3:w
+ 4|Redo from start
+ 5|3. Statement? abc
+ 6|
+ 7|Redo from start
+ 8|3. Statement? 1
+ 9|
+)", {{'w', testing::cga(CgaColor::LightGrey, CgaColor::Blue)}}));
   EXPECT_EQ(t.screen.cursorRow(), 9);
   EXPECT_EQ(t.screen.cursorColumn(), 1);
-  EXPECT_EQ(t.screen.cell(3, 1).attribute,
-            attributeFor(colorNumber(CgaColor::LightGrey), colorNumber(CgaColor::Blue)));
   EXPECT_EQ(t.output.bytes(), "");
 }
 
@@ -140,8 +142,10 @@ TEST(PromptedInputScreen, LineEndingInTheLastColumnLeavesTheRowBelowEmpty) {
   t.console.locate(5, 1);
   t.keys.script(std::string(76, 'x') + "<Enter>");
   EXPECT_EQ(inputText(t.console, "Go: "), std::string(76, 'x'));
-  EXPECT_EQ(rowTrimmed(t.screen, 5), "Go: " + std::string(76, 'x'));
-  EXPECT_EQ(rowTrimmed(t.screen, 6), "");
+  EXPECT_TRUE(screenShows(t.screen, R"(
+ 5|Go: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx|
+ 6|
+)"));
   EXPECT_EQ(t.screen.cursorRow(), 7);
   EXPECT_EQ(t.screen.cursorColumn(), 1);
 }
@@ -163,8 +167,7 @@ TEST(PromptedInputScreen, OutputRedirectedWithTheKeyboardOnTheScreen) {
   EXPECT_EQ(inputText(t.console, "Name? "), "ok");
   EXPECT_EQ(t.output.bytes(), "Name? a,b\r\n\r\nRedo from start\r\nName? \aok\r\n");
   // The screen shows the typed lines only, each ended where it was typed.
-  EXPECT_EQ(rowTrimmed(t.screen, 3), "a,b");
-  EXPECT_EQ(rowTrimmed(t.screen, 4), "ok");
+  EXPECT_TRUE(screenShows(t.screen, " 3|a,b\n 4|ok"));
   EXPECT_EQ(t.screen.cursorRow(), 5);
 }
 

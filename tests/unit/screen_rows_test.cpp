@@ -54,7 +54,7 @@ TEST(ScreenRows, WhatAStatedLineClaims) {
 
 TEST(ScreenRows, AMistakeInTheStatedRowsFailsAndSaysWhere) {
   const TextScreen screen = sampleScreen();
-  for (const char* rows : {"3 ab", "x|ab", " 3:yq", " 3:*", " 3:y*y", "26|", " 3,0|a", " 3,5:y",
+  for (const char* rows : {"", "\n  \n", "3 ab", "x|ab", " 3:yq", " 3:*", " 3:y*y", "26|", " 3,0|a", " 3,5:y",
                            " 3|" "                                                              "
                            "                   too long"}) {
     const std::string message = screenMismatch(captureOf(screen), rows, kLegend);

@@ -106,7 +106,7 @@ TEST(TerminalRenderer, BlankRunsAreErasedInTheirColour) {
   screen.setCursor(14, 4);
   EXPECT_EQ(renderer.render(screen, kHidden, kFull), "\x1b[12H\x1b[K\n\x1b[40X\n   ");
   // Where the terminal does not erase in the current background, blanks are written.
-  TerminalRenderer plain(RenderOptions{true, false, false});
+  TerminalRenderer plain(RenderOptions{true, ColourPath::Sixteen, false});
   const std::string bytes = plain.render(promptScreen(), kHidden, kFull);
   EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos);
   EXPECT_EQ(bytes.find('X'), std::string::npos);
@@ -216,7 +216,7 @@ TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
   TextScreen screen;
   for (int code = 0; code < 256; ++code) screen.putChar(static_cast<std::uint8_t>(code));
   for (bool utf8 : {true, false}) {
-    TerminalRenderer renderer(RenderOptions{utf8, false});
+    TerminalRenderer renderer(RenderOptions{utf8, ColourPath::Sixteen});
     TextScreen blank;
     renderer.render(blank, kHidden, kFull);
     std::string bytes = renderer.render(screen, kHidden, kFull);
@@ -242,7 +242,7 @@ TEST(TerminalRenderer, CellCodesNeverReachTheTerminalAsControls) {
 }
 
 TEST(TerminalRenderer, AsciiStandsInForGlyphsOutsideAscii) {
-  TerminalRenderer renderer(RenderOptions{false, false});
+  TerminalRenderer renderer(RenderOptions{false, ColourPath::Sixteen});
   TextScreen screen;
   renderer.render(screen, kHidden, kFull);
   screen.writeText("A\x01\x82\xDB");

@@ -5,16 +5,13 @@
 #include <string>
 
 #include "errors/run_time_error.h"
+#include "support/screen_assert.h"
 
 namespace tarvelo {
 namespace {
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.width(); ++column)
-    text.push_back(static_cast<char>(screen.cell(row, column).code));
-  return text;
-}
+using testing::cga;
+using testing::screenShows;
 
 struct CursorAt {
   int row;
@@ -62,8 +59,7 @@ TEST(TextScreenColor, CellsAlreadyWrittenKeepTheirAttribute) {
   screen.writeText("A");
   screen.setColor(14, 1);
   screen.writeText("B");
-  EXPECT_EQ(screen.cell(1, 1).attribute, 0x17);
-  EXPECT_EQ(screen.cell(1, 2).attribute, 0x1E);
+  EXPECT_TRUE(screenShows(screen, " 1|AB\n 1:wy", {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)}, {'y', cga(CgaColor::Yellow, CgaColor::Blue)}}));
 }
 
 TEST(TextScreenLocate, AcceptsTheScreenAndRefusesTheRest) {
@@ -126,7 +122,7 @@ TEST(TextScreenPrintLine, EmptyTextOnlyEndsTheLine) {
   screen.printLine("");
   screen.printLine("");
   expectCursor(screen, {3, 1});
-  EXPECT_EQ(rowText(screen, 1), std::string(80, ' '));
+  EXPECT_TRUE(screenShows(screen, " 1|"));
 }
 
 // A character in column W leaves the cursor at W + 1; the wrap happens only when another
@@ -159,12 +155,15 @@ TEST(TextScreenScroll, LineEndOnBottomRowScrollsWithTheAttributeOfThatMoment) {
   screen.locate(24, 1);
   screen.setColor(7, 14);
   screen.newLine();
-  EXPECT_EQ(rowText(screen, 1).substr(0, 6), "second");
-  EXPECT_EQ(screen.cell(24, 1).attribute, 0x67);
-  EXPECT_EQ(screen.cell(24, 80).attribute, 0x67);
-  EXPECT_EQ(screen.cell(23, 1).attribute, 0x17);
-  EXPECT_EQ(screen.cell(25, 1).code, 'Z');
-  EXPECT_EQ(screen.cell(25, 1).attribute, 0x17);
+  // w: light grey on blue, as cleared; b: light grey on brown, the colours of the line end.
+  EXPECT_TRUE(screenShows(screen, R"(
+ 1|second
+ 2-24|
+ 1-23:w*
+24:b*
+25|Z
+25:w
+)", {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)}, {'b', cga(CgaColor::LightGrey, CgaColor::Brown)}}));
   expectCursor(screen, {24, 1});
   EXPECT_EQ(screen.scrollCount(), 1u);
 }
@@ -182,35 +181,31 @@ TEST(TextScreenScroll, TextWrappingBelowTheViewportScrolls) {
   TextScreen screen;
   screen.locate(24, 1);
   screen.printLine(std::string(85, 'w'));
-  EXPECT_EQ(rowText(screen, 22), std::string(80, 'w'));
-  EXPECT_EQ(rowText(screen, 23).substr(0, 6), "wwwww ");
+  EXPECT_TRUE(screenShows(screen, R"(
+22|wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww|
+23|wwwww
+)"));
   expectCursor(screen, {24, 1});
 }
 
 TEST(TextScreenKeyLine, LabelsOnRowRAndClearRedrawsThem) {
+  constexpr std::string_view kLabels =
+      "25|1       2       3       4       5       6       7       8       9       10";
   TextScreen screen;
   screen.setColor(7, 1);
   screen.toggleFunctionKeyLine();
-  std::string labels;
-  for (int key = 1; key <= 10; ++key) {
-    std::string slot = std::to_string(key);
-    slot.resize(8, ' ');
-    labels += slot;
-  }
-  EXPECT_EQ(rowText(screen, 25), labels);
+  EXPECT_TRUE(screenShows(screen, kLabels));
   screen.setColor(7, 4);
   screen.clearScreen();
-  EXPECT_EQ(rowText(screen, 25), labels);
-  EXPECT_EQ(screen.cell(25, 1).attribute, 0x47);
-  EXPECT_EQ(rowText(screen, 24), std::string(80, ' '));
+  EXPECT_TRUE(screenShows(screen, std::string(kLabels) + "\n25:r\n24|", {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
   screen.toggleFunctionKeyLine();
-  EXPECT_EQ(rowText(screen, 25), std::string(80, ' '));
+  EXPECT_TRUE(screenShows(screen, "25|"));
 }
 
 TEST(TextScreenKeyLine, FortyColumnsHaveFiveSlots) {
   TextScreen screen(40, 25);
   screen.toggleFunctionKeyLine();
-  EXPECT_EQ(rowText(screen, 25), "1       2       3       4       5       ");
+  EXPECT_TRUE(screenShows(screen, "25|1       2       3       4       5"));
 }
 
 TEST(TextScreenKeyLine, CloseSwitchesItOffInStartColours) {
@@ -229,9 +224,7 @@ TEST(TextScreenClear, BlanksEverythingAndHomesTheCursor) {
   screen.writeText("text");
   screen.setColor(2, 3);
   screen.clearScreen();
-  for (int row = 1; row <= 12; ++row)
-    for (int column = 1; column <= 40; ++column)
-      ASSERT_EQ(screen.cell(row, column), (Cell{' ', 0x32}));
+  EXPECT_TRUE(screenShows(screen, "1-12|\n1-12:c*", {{'c', cga(CgaColor::Green, CgaColor::Cyan)}}));
   expectCursor(screen, {1, 1});
 }
 
