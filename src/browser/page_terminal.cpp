@@ -12,7 +12,9 @@ namespace {
 constexpr int kEscapeWaitMilliseconds = 25;
 constexpr int kNoTimeout = -1;
 
-constexpr RenderOptions kPageRendering{.utf8 = true, .trueColor = false, .eraseInBackground = true};
+// The sixteen colours, which the page's theme makes the exact CGA ones.
+constexpr RenderOptions kPageRendering{
+    .utf8 = true, .colours = ColourPath::Sixteen, .eraseInBackground = true};
 
 }  // namespace
 
