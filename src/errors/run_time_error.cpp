@@ -42,10 +42,17 @@ constexpr std::array kMessageTable = {
     MessageEntry{0x9AFF, "\r\nrun-time error "},
 };
 
-static_assert(std::ranges::is_sorted(kMessageTable, {}, &MessageEntry::number));
+// The classic algorithms: the web page's C++ library (libc++ 13) has no std::ranges ones.
+constexpr bool numberBefore(const MessageEntry& entry, RunTimeError number) {
+  return entry.number < number;
+}
+static_assert(std::is_sorted(kMessageTable.begin(), kMessageTable.end(),
+                             [](const MessageEntry& a, const MessageEntry& b) {
+                               return a.number < b.number;
+                             }));
 
 const MessageEntry* findEntry(RunTimeError number) {
-  auto found = std::ranges::lower_bound(kMessageTable, number, {}, &MessageEntry::number);
+  auto found = std::lower_bound(kMessageTable.begin(), kMessageTable.end(), number, numberBefore);
   return found != kMessageTable.end() && found->number == number ? &*found : nullptr;
 }
 

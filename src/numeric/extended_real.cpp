@@ -1,7 +1,8 @@
 #include "numeric/extended_real.h"
 
-#include <bit>
 #include <utility>
+
+#include "numeric/bit_cast.h"
 
 namespace tarvelo {
 namespace {
@@ -138,7 +139,7 @@ ExtendedReal ExtendedReal::fromUint64(std::uint64_t value) {
 }
 
 ExtendedReal ExtendedReal::fromDouble(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const auto exponentField = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -207,9 +208,9 @@ ExtendedReal ExtendedReal::roundToInteger() const {
 
 double ExtendedReal::toDouble() const {
   const std::uint64_t sign = isNegative() ? std::uint64_t{1} << 63 : 0;
-  if (isZero()) return std::bit_cast<double>(sign);
+  if (isZero()) return bit_cast<double>(sign);
   constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
-  if (isInfinite()) return std::bit_cast<double>(sign | kInfinityBits);
+  if (isInfinite()) return bit_cast<double>(sign | kInfinityBits);
 
   // The value is significand * 2^(unbiased - 63).
   const Unpacked u = unpack(*this);
@@ -219,7 +220,7 @@ double ExtendedReal::toDouble() const {
     // Subnormal double: keep the bits at or above 2^-1074. Rounding up into 2^52 lands on the
     // least normal number, whose encoding is the same integer.
     const std::uint64_t kept = roundAwayLowBits(u.significand, 11 + (kLeastNormal - unbiased));
-    return std::bit_cast<double>(sign | kept);
+    return bit_cast<double>(sign | kept);
   }
   // Normal double: drop 11 of the 64 significand bits, then account for a carry into 2^53.
   std::uint64_t kept = roundAwayLowBits(u.significand, 11);
@@ -227,9 +228,9 @@ double ExtendedReal::toDouble() const {
     kept >>= 1;
     ++unbiased;
   }
-  if (unbiased > 1023) return std::bit_cast<double>(sign | kInfinityBits);
+  if (unbiased > 1023) return bit_cast<double>(sign | kInfinityBits);
   const auto exponentField = static_cast<std::uint64_t>(unbiased + 1023);
-  return std::bit_cast<double>(sign | (exponentField << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+  return bit_cast<double>(sign | (exponentField << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
 
 }  // namespace tarvelo

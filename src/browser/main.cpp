@@ -1,0 +1,12 @@
+// The web page's program: one run on the browser back end. The page starts a fresh instance of
+// the module for every run, so the exit ends this run only and the next starts from clean state.
+#include <cstdlib>
+
+#include "browser/browser_back_end.h"
+#include "lifecycle/program.h"
+
+int main() {
+  // Outlives the run: the instance exits from inside it, without unwinding.
+  static tarvelo::BrowserBackEnd backEnd;
+  std::_Exit(tarvelo::runProgram(backEnd));
+}

@@ -1,0 +1,39 @@
+#include "browser/page_bridge.h"
+
+#include <emscripten.h>
+
+namespace tarvelo::page {
+namespace {
+
+// Module.page is the object web/page.js gives this run.
+EM_JS(void, jsWriteToScreen, (const char* data, std::size_t length), {
+  Module.page.write(HEAPU8.slice(data, data + length));
+});
+
+EM_JS(std::size_t, jsTakeKeyBytes, (char* buffer, std::size_t capacity), {
+  const bytes = Module.page.takeKeys(capacity);
+  HEAPU8.set(bytes, buffer);
+  return bytes.length;
+});
+
+EM_ASYNC_JS(void, jsWaitForKeyBytes, (int timeoutMilliseconds), {
+  await Module.page.waitForKeys(timeoutMilliseconds);
+});
+
+EM_JS(void, jsDiscardKeyBytes, (), { Module.page.discardKeys(); });
+
+}  // namespace
+
+void writeToScreen(std::string_view bytes) { jsWriteToScreen(bytes.data(), bytes.size()); }
+
+std::size_t takeKeyBytes(char* buffer, std::size_t capacity) {
+  return jsTakeKeyBytes(buffer, capacity);
+}
+
+void waitForKeyBytes(int timeoutMilliseconds) { jsWaitForKeyBytes(timeoutMilliseconds); }
+
+void discardKeyBytes() { jsDiscardKeyBytes(); }
+
+void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+}  // namespace tarvelo::page

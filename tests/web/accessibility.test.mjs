@@ -1,0 +1,78 @@
+// The screen-reader switch: visible beside the screen, off at load; on, xterm.js keeps the screen
+// as text a screen reader reads (the statements, what is typed, the verdict); off again, it is
+// gone. Typing goes on after the switch without a click.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser, PageSession, servePage } from './harness.mjs';
+
+let browser;
+let server;
+
+before(async () => {
+  browser = await launchBrowser();
+  server = await servePage();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// What the browser's accessibility tree says, all its names in order.
+async function spokenText(page) {
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const parts = [];
+  const walk = (node) => {
+    if (node.name) parts.push(node.name);
+    for (const child of node.children ?? []) walk(child);
+  };
+  walk(tree);
+  return parts.join('\n');
+}
+
+// xterm.js brings its text for screen readers up to date at most once a second.
+async function assertSpoken(page, pattern) {
+  let spoken = '';
+  for (let attempt = 0; attempt < 40; attempt += 1) {
+    spoken = await spokenText(page);
+    if (pattern.test(spoken)) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.match(spoken, pattern);
+}
+
+describe('screen reader mode', () => {
+  test('the switch is visible and off at load', async () => {
+    const session = await PageSession.open(browser, server.url);
+    const control = await session.page.$eval('#screen-reader', (input) => ({
+      checked: input.checked,
+      label: input.labels[0].textContent.trim(),
+      shown: input.getBoundingClientRect().width > 0 && getComputedStyle(input).visibility === 'visible',
+    }));
+    assert.deepEqual(control, { checked: false, label: 'Screen reader mode', shown: true });
+    assert.equal(await session.page.$('.xterm-accessibility-tree'), null);
+    await session.close();
+  });
+
+  test('on, the statements, the typed answer and the verdict are in the accessibility tree', async () => {
+    const session = await PageSession.open(browser, server.url);
+    await session.page.click('#screen-reader');
+    assert.ok(await session.page.evaluate(() =>
+      document.activeElement === window.tarveloPage.terminal.textarea), 'the focus is back on the screen');
+    await session.answer('');
+    await assertSpoken(session.page, /For YES <ENTER> \(1\) \.\.\.\.\.\.For NO <ENTER> \(0\)/);
+    await assertSpoken(session.page, /1\. I feel downhearted, blue and sad\./);
+    await session.type('1');
+    await session.settle();
+    await assertSpoken(session.page, /1\. I feel downhearted, blue and sad\. 1/);
+    await session.type('\r');
+    for (const answer of '000000000') await session.answer(answer);
+    await assertSpoken(session.page, /You do not seem to be suffering from serious depression\./);
+    await assertSpoken(session.page, /Or call 1-800-273-8255\./);
+
+    await session.page.click('#screen-reader');
+    assert.equal(await session.page.$('.xterm-accessibility-tree'), null, 'off again');
+    await session.close();
+  });
+});

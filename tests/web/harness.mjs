@@ -1,0 +1,279 @@
+// The web page as a person uses it: Debian's Chromium, headless, driven by puppeteer-core, with
+// keys typed as keyboard events and the screen read back from xterm.js's buffer cell by cell.
+// The page is served from 127.0.0.1 by a small static server, or opened as a file.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
+export const transcriptsDir = path.join(repository, 'tests/transcripts');
+
+// The colours a person sees, as the PC's text screen shows them.
+export const cga = {
+  black: '#000000', blue: '#0000aa', green: '#00aa00', cyan: '#00aaaa', red: '#aa0000',
+  magenta: '#aa00aa', brown: '#aa5500', lightGrey: '#aaaaaa', darkGrey: '#555555',
+  lightBlue: '#5555ff', lightGreen: '#55ff55', lightCyan: '#55ffff', lightRed: '#ff5555',
+  lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
+};
+
+function chromiumPath() {
+  if (process.env.TARVELO_CHROMIUM) return process.env.TARVELO_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--hide-scrollbars', '--mute-audio'];
+  // Chromium refuses to start as root with its sandbox; nobody else loses it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: false, userDataDir: profile, args,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+};
+
+// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for.
+export async function servePage(dir = pageDir) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    requests.push(request.url);
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
+
+// One open page: typing, waiting until the program waits for a key, reading the screen.
+export class PageSession {
+  static async open(browser, url, viewport = { width: 1000, height: 720 }) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    const session = new PageSession(page);
+    await page.evaluateOnNewDocument(() => {
+      window.policyViolations = [];
+      document.addEventListener('securitypolicyviolation',
+        (event) => window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
+    });
+    await page.goto(url);
+    await session.settle();
+    session.loaded = true;
+    return session;
+  }
+
+  constructor(page) {
+    this.page = page;
+    this.requests = [];         // every request the browser made, in order
+    this.requestsAfterLoad = [];
+    this.errors = [];
+    this.loaded = false;
+    page.on('request', (request) => {
+      this.requests.push(request.url());
+      if (this.loaded) this.requestsAfterLoad.push(request.url());
+    });
+    page.on('pageerror', (error) => this.errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') this.errors.push(message.text());
+    });
+  }
+
+  // Until the program waits for a key (or its run has ended) with every frame parsed.
+  async settle() {
+    await this.page.waitForFunction(() => window.tarveloPage?.settled(), { timeout: 10000, polling: 5 });
+  }
+
+  // Types text key by key; CR, LF and CR LF are Enter, 0x03 is Ctrl+C. Settles after each Enter
+  // and break, as a person waits for the next prompt.
+  async type(text) {
+    for (let i = 0; i < text.length; i += 1) {
+      const character = text[i];
+      if (character === '\r' || character === '\n') {
+        if (character === '\r' && text[i + 1] === '\n') i += 1;
+        await this.page.keyboard.press('Enter');
+        await this.settle();
+      } else if (character === '\x03') {
+        await this.control('KeyC');
+        await this.settle();
+      } else {
+        await this.page.keyboard.type(character);
+      }
+    }
+  }
+
+  async answer(line) {
+    await this.type(line + '\r');
+  }
+
+  async press(key) {
+    await this.page.keyboard.press(key);
+    await this.settle();
+  }
+
+  async control(code) {
+    await this.page.keyboard.down('Control');
+    await this.page.keyboard.press(code);
+    await this.page.keyboard.up('Control');
+  }
+
+  state() {
+    return this.page.evaluate(() => ({ ...window.tarveloPage.state }));
+  }
+
+  // The 25 rows of 80 cells: character, foreground and background as RGB, and blink.
+  async screen() {
+    const rows = await this.page.evaluate(() => {
+      const { terminal } = window.tarveloPage;
+      const theme = terminal.options.theme;
+      const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+        'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+        'brightCyan', 'brightWhite'];
+      const colour = (palette, rgb, value, fallback) => {
+        if (palette) return theme[names[value]].toLowerCase();
+        if (rgb) return '#' + value.toString(16).padStart(6, '0');
+        return fallback.toLowerCase();
+      };
+      const buffer = terminal.buffer.active;
+      const out = [];
+      for (let y = 0; y < terminal.rows; y += 1) {
+        const line = buffer.getLine(buffer.viewportY + y);
+        const cells = [];
+        for (let x = 0; x < terminal.cols; x += 1) {
+          const cell = line.getCell(x);
+          cells.push({
+            char: cell.getChars() || ' ',
+            fg: colour(cell.isFgPalette(), cell.isFgRGB(), cell.getFgColor(), theme.foreground),
+            bg: colour(cell.isBgPalette(), cell.isBgRGB(), cell.getBgColor(), theme.background),
+            blink: cell.isBlink() !== 0,
+          });
+        }
+        out.push(cells);
+      }
+      return out;
+    });
+    return new Screen(rows);
+  }
+
+  async close() {
+    await this.page.close();
+  }
+}
+
+// A screen read back from the page; rows and columns count from 1.
+export class Screen {
+  constructor(rows) {
+    this.rows = rows;
+  }
+
+  text(row) {
+    return this.rows[row - 1].map((cell) => cell.char).join('');
+  }
+
+  cell(row, column) {
+    return this.rows[row - 1][column - 1];
+  }
+
+  // The cells of `text` where it stands on the row, or null when it does not.
+  find(row, text) {
+    const column = this.text(row).indexOf(text);
+    return column < 0 ? null : this.rows[row - 1].slice(column, column + text.length);
+  }
+
+  rowOf(text) {
+    for (let row = 1; row <= this.rows.length; row += 1) if (this.text(row).includes(text)) return row;
+    return null;
+  }
+
+  all() {
+    return this.rows.map((_, index) => this.text(index + 1)).join('\n');
+  }
+}
+
+// The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced): enough to read colours
+// off what Chromium drew.
+export function decodePng(bytes) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('ascii', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unsupported PNG');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error('unsupported PNG colour type');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x += 1) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const estimate = left + up - upLeft;
+        const [a, b, c] = [Math.abs(estimate - left), Math.abs(estimate - up), Math.abs(estimate - upLeft)];
+        value += a <= b && a <= c ? left : b <= c ? up : upLeft;
+      }
+      pixels[y * stride + x] = value & 255;
+    }
+  }
+  const colourAt = (x, y) => {
+    const at = y * stride + x * channels;
+    return '#' + [0, 1, 2].map((i) => pixels[at + i].toString(16).padStart(2, '0')).join('');
+  };
+  // How many pixels of each colour.
+  const colours = () => {
+    const counts = new Map();
+    for (let y = 0; y < height; y += 1) {
+      for (let x = 0; x < width; x += 1) counts.set(colourAt(x, y), (counts.get(colourAt(x, y)) ?? 0) + 1);
+    }
+    return counts;
+  };
+  return { width, height, colourAt, colours };
+}

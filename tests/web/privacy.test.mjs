@@ -1,0 +1,95 @@
+// Nothing leaves the page and nothing is kept: after the page's own files, the browser makes no
+// request through a whole run and a fresh one; the content security policy refuses connections;
+// no cookie and no storage. The same page works opened as a local file.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { fileUrl, launchBrowser, PageSession, servePage } from './harness.mjs';
+
+const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/page.js'];
+
+let browser;
+let server;
+
+before(async () => {
+  browser = await launchBrowser();
+  server = await servePage();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function runToTheEndAndAgain(session) {
+  await session.answer('');
+  for (const answer of '0010000000') await session.answer(answer);
+  await session.answer('');
+  await session.page.click('#again');
+  await session.settle();
+  await session.answer('');
+  await session.answer('1');
+}
+
+async function storageIn(page) {
+  return page.evaluate(async () => ({
+    cookie: document.cookie,
+    local: localStorage.length,
+    session: sessionStorage.length,
+    databases: (await indexedDB.databases()).length,
+    caches: window.caches ? (await caches.keys()).length : 0,
+  }));
+}
+
+describe('privacy', () => {
+  test('served from 127.0.0.1: only the page files at load, no request after it, nothing stored', async () => {
+    const requestsBefore = server.requests.length;
+    const session = await PageSession.open(browser, server.url);
+    assert.deepEqual(server.requests.slice(requestsBefore).sort(), [...pageFiles].sort(),
+      'the server was asked for the page files only');
+    for (const url of session.requests) assert.ok(url.startsWith(server.url), `request to ${url}`);
+    const atLoad = server.requests.length;
+
+    await runToTheEndAndAgain(session);
+    assert.deepEqual(session.requestsAfterLoad, [], "the browser's request log after load");
+    assert.equal(server.requests.length, atLoad, 'the server heard nothing more');
+    assert.deepEqual(await session.page.evaluate(() => window.policyViolations), [],
+      'the page never tried anything its policy refuses');
+    assert.deepEqual(await storageIn(session.page),
+      { cookie: '', local: 0, session: 0, databases: 0, caches: 0 });
+    assert.deepEqual(await session.page.cookies(), []);
+    assert.deepEqual(session.errors, []);
+    await session.close();
+  });
+
+  test("the content security policy refuses a connection the page's script would make", async () => {
+    const session = await PageSession.open(browser, server.url);
+    const atLoad = server.requests.length;
+    const outcome = await session.page.evaluate(async (url) => {
+      try {
+        await fetch(url + 'leak?answers');
+        return 'sent';
+      } catch (error) {
+        return 'refused';
+      }
+    }, server.url);
+    assert.equal(outcome, 'refused');
+    assert.equal(server.requests.length, atLoad);
+    const policy = await session.page.$eval('meta[http-equiv="Content-Security-Policy"]',
+      (meta) => meta.content);
+    assert.match(policy, /connect-src 'none'/);
+    await session.close();
+  });
+
+  test('opened as a file: the whole run works, and no request after load', async () => {
+    const session = await PageSession.open(browser, fileUrl());
+    for (const url of session.requests) assert.ok(url.startsWith('file://'), `request to ${url}`);
+    await runToTheEndAndAgain(session);
+    const screen = await session.screen();
+    assert.equal(screen.text(4).trimEnd(), '1. I feel downhearted, blue and sad. 1');
+    assert.deepEqual(session.requestsAfterLoad, []);
+    assert.deepEqual(await session.page.evaluate(() => window.policyViolations), []);
+    assert.deepEqual(session.errors, []);
+    await session.close();
+  });
+});
