@@ -2,22 +2,11 @@
 // as text a screen reader reads (the statements, what is typed, the verdict); off again, it is
 // gone. Typing goes on after the switch without a click.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, PageSession, servePage } from './harness.mjs';
+import { PageSession, pageSuite } from './harness.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = pageSuite();
 
 // What the browser's accessibility tree says, all its names in order.
 async function spokenText(page) {
@@ -44,7 +33,7 @@ async function assertSpoken(page, pattern) {
 
 describe('screen reader mode', () => {
   test('the switch is visible and off at load', async () => {
-    const session = await PageSession.open(browser, server.url);
+    const session = await PageSession.open(suite.browser, suite.server.url);
     const control = await session.page.$eval('#screen-reader', (input) => ({
       checked: input.checked,
       label: input.labels[0].textContent.trim(),
@@ -56,7 +45,7 @@ describe('screen reader mode', () => {
   });
 
   test('on, the statements, the typed answer and the verdict are in the accessibility tree', async () => {
-    const session = await PageSession.open(browser, server.url);
+    const session = await PageSession.open(suite.browser, suite.server.url);
     await session.page.click('#screen-reader');
     assert.ok(await session.page.evaluate(() =>
       document.activeElement === window.tarveloPage.terminal.textarea), 'the focus is back on the screen');

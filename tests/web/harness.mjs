@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
@@ -70,6 +71,21 @@ export async function servePage(dir = pageDir) {
     requests,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
+}
+
+// One browser and one page server for all the tests of a file: started before the first test,
+// closed after the last. The fields are set once the first test runs.
+export function pageSuite() {
+  const suite = { browser: undefined, server: undefined };
+  before(async () => {
+    suite.browser = await launchBrowser();
+    suite.server = await servePage();
+  });
+  after(async () => {
+    await suite.browser?.close();
+    await suite.server?.close();
+  });
+  return suite;
 }
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;

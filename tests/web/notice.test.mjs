@@ -1,28 +1,17 @@
 // The text for a person in crisis: under the screen while the test runs, and in the page's
 // <noscript> text where JavaScript is off and no screen appears.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, PageSession, servePage } from './harness.mjs';
+import { PageSession, pageSuite } from './harness.mjs';
 
 const crisisNumbers = [/\b988\b/, /1-800-273-8255/, /local emergency number/];
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = pageSuite();
 
 describe('crisis notice', () => {
   test('stands under the screen, visible', async () => {
-    const session = await PageSession.open(browser, server.url);
+    const session = await PageSession.open(suite.browser, suite.server.url);
     const notice = await session.page.evaluate(() => {
       const screen = document.getElementById('screen').getBoundingClientRect();
       const text = document.getElementById('crisis');
@@ -34,9 +23,9 @@ describe('crisis notice', () => {
   });
 
   test('without JavaScript the page says the same, and that the test needs JavaScript', async () => {
-    const page = await browser.newPage();
+    const page = await suite.browser.newPage();
     await page.setJavaScriptEnabled(false);
-    await page.goto(server.url);
+    await page.goto(suite.server.url);
     const texts = await page.evaluate(() => ({
       noscript: document.querySelector('noscript p')?.innerText ?? '',
       crisis: document.getElementById('crisis').innerText,

@@ -2,24 +2,13 @@
 // request through a whole run and a fresh one; the content security policy refuses connections;
 // no cookie and no storage. The same page works opened as a local file.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { fileUrl, launchBrowser, PageSession, servePage } from './harness.mjs';
+import { fileUrl, PageSession, pageSuite } from './harness.mjs';
 
 const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/page.js'];
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = pageSuite();
 
 async function runToTheEndAndAgain(session) {
   await session.answer('');
@@ -43,16 +32,16 @@ async function storageIn(page) {
 
 describe('privacy', () => {
   test('served from 127.0.0.1: only the page files at load, no request after it, nothing stored', async () => {
-    const requestsBefore = server.requests.length;
-    const session = await PageSession.open(browser, server.url);
-    assert.deepEqual(server.requests.slice(requestsBefore).sort(), [...pageFiles].sort(),
+    const requestsBefore = suite.server.requests.length;
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    assert.deepEqual(suite.server.requests.slice(requestsBefore).sort(), [...pageFiles].sort(),
       'the server was asked for the page files only');
-    for (const url of session.requests) assert.ok(url.startsWith(server.url), `request to ${url}`);
-    const atLoad = server.requests.length;
+    for (const url of session.requests) assert.ok(url.startsWith(suite.server.url), `request to ${url}`);
+    const atLoad = suite.server.requests.length;
 
     await runToTheEndAndAgain(session);
     assert.deepEqual(session.requestsAfterLoad, [], "the browser's request log after load");
-    assert.equal(server.requests.length, atLoad, 'the server heard nothing more');
+    assert.equal(suite.server.requests.length, atLoad, 'the server heard nothing more');
     assert.deepEqual(await session.page.evaluate(() => window.policyViolations), [],
       'the page never tried anything its policy refuses');
     assert.deepEqual(await storageIn(session.page),
@@ -63,8 +52,8 @@ describe('privacy', () => {
   });
 
   test("the content security policy refuses a connection the page's script would make", async () => {
-    const session = await PageSession.open(browser, server.url);
-    const atLoad = server.requests.length;
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    const atLoad = suite.server.requests.length;
     const outcome = await session.page.evaluate(async (url) => {
       try {
         await fetch(url + 'leak?answers');
@@ -72,9 +61,9 @@ describe('privacy', () => {
       } catch (error) {
         return 'refused';
       }
-    }, server.url);
+    }, suite.server.url);
     assert.equal(outcome, 'refused');
-    assert.equal(server.requests.length, atLoad);
+    assert.equal(suite.server.requests.length, atLoad);
     const policy = await session.page.$eval('meta[http-equiv="Content-Security-Policy"]',
       (meta) => meta.content);
     assert.match(policy, /connect-src 'none'/);
@@ -82,7 +71,7 @@ describe('privacy', () => {
   });
 
   test('opened as a file: the whole run works, and no request after load', async () => {
-    const session = await PageSession.open(browser, fileUrl());
+    const session = await PageSession.open(suite.browser, fileUrl());
     for (const url of session.requests) assert.ok(url.startsWith('file://'), `request to ${url}`);
     await runToTheEndAndAgain(session);
     const screen = await session.screen();

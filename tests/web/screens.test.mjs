@@ -3,9 +3,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { cga, decodePng, launchBrowser, pageDir, PageSession, servePage } from './harness.mjs';
+import { cga, decodePng, pageDir, PageSession, pageSuite } from './harness.mjs';
 
 const prompts = [
   '1. I feel downhearted, blue and sad. ',
@@ -29,21 +29,10 @@ const verdicts = {
 // refreshes the kept ones.
 const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ?? path.join(pageDir, '../screenshots'));
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = pageSuite();
 
 async function openPage() {
-  return PageSession.open(browser, server.url);
+  return PageSession.open(suite.browser, suite.server.url);
 }
 
 async function startQuestions(session) {
@@ -124,7 +113,7 @@ describe('screens', () => {
     const fits = (session) => session.page.evaluate(() =>
       document.getElementById('screen').getBoundingClientRect().right <= window.innerWidth &&
       document.documentElement.scrollWidth <= window.innerWidth);
-    const phone = await PageSession.open(browser, server.url, { width: 390, height: 844 });
+    const phone = await PageSession.open(suite.browser, suite.server.url, { width: 390, height: 844 });
     assert.ok(await fits(phone), 'at load');
     assertRow(await phone.screen(), 2, '                           DEPRESSION TEST');
     await phone.close();

@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, PageSession, servePage, transcriptsDir } from './harness.mjs';
+import { PageSession, pageSuite, transcriptsDir } from './harness.mjs';
 
 const outcomes = [
   ['SeriousStatement', ' You have made a very serious statement and should seek immediate help!'],
@@ -27,18 +27,7 @@ const sessions = fs.readdirSync(transcriptsDir)
   .map((name) => name.replace(/\.in$/, ''))
   .sort();
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = pageSuite();
 
 describe('recorded sessions typed into the page', () => {
   test('there are sessions to type', () => {
@@ -52,7 +41,7 @@ describe('recorded sessions typed into the page', () => {
       const statusFile = path.join(transcriptsDir, `${name}.status`);
       const expectedStatus = fs.existsSync(statusFile) ? Number(read('.status').trim()) : null;
 
-      const session = await PageSession.open(browser, server.url);
+      const session = await PageSession.open(suite.browser, suite.server.url);
       // Line by line, noting the first outcome shown: later lines may scroll it away.
       let outcome = null;
       let screen = null;
