@@ -8,8 +8,6 @@
 namespace tarvelo {
 namespace {
 
-// How long a lone Esc waits for the rest of a key sequence, as on a terminal.
-constexpr int kEscapeWaitMilliseconds = 25;
 constexpr int kNoTimeout = -1;
 
 // The sixteen colours, which the page's theme makes the exact CGA ones.
@@ -31,32 +29,24 @@ void PageTerminal::present(const TextScreen& screen, CursorView cursor) {
 void PageTerminal::bell() { bellPending_ = true; }
 
 bool PageTerminal::keyWaiting() {
-  if (!keys_.empty()) return true;
+  if (decoder_.hasKey()) return true;
   takeTypedBytes();
-  return !keys_.empty() || decoder_.hasPartial();
+  return decoder_.hasKey() || decoder_.hasPartial();
 }
 
 Key PageTerminal::readKey() {
   for (;;) {
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (auto key = decoder_.nextKey()) return *key;
     if (takeTypedBytes()) continue;
     const bool partial = decoder_.hasPartial();
-    page::waitForKeyBytes(partial ? kEscapeWaitMilliseconds : kNoTimeout);
-    if (!takeTypedBytes() && partial) {
-      decoder_.expirePartial();
-      takeDecodedKeys();
-    }
+    page::waitForKeyBytes(partial ? kLoneEscapeWaitMilliseconds : kNoTimeout);
+    if (!takeTypedBytes() && partial) decoder_.expirePartial();
   }
 }
 
 void PageTerminal::discardWaitingKeys() {
   page::discardKeyBytes();
   decoder_.clear();
-  keys_.clear();
 }
 
 bool PageTerminal::takeTypedBytes() {
@@ -64,12 +54,7 @@ bool PageTerminal::takeTypedBytes() {
   const std::size_t got = page::takeKeyBytes(buffer, sizeof buffer);
   if (got == 0) return false;
   decoder_.feed(std::string_view(buffer, got));
-  takeDecodedKeys();
   return true;
-}
-
-void PageTerminal::takeDecodedKeys() {
-  while (auto key = decoder_.nextKey()) keys_.push_back(*key);
 }
 
 }  // namespace tarvelo

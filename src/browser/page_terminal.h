@@ -4,8 +4,6 @@
 // erasing in the current background, which xterm.js does.
 #pragma once
 
-#include <deque>
-
 #include "console/display.h"
 #include "console/key_source.h"
 #include "terminal/key_decoder.h"
@@ -30,11 +28,9 @@ class PageTerminal final : public Display, public KeySource {
  private:
   // Feeds what the page holds of typed bytes to the decoder; false when it held none.
   bool takeTypedBytes();
-  void takeDecodedKeys();
 
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
-  std::deque<Key> keys_;
   bool bellPending_ = false;
 };
 

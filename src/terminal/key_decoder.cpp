@@ -370,6 +370,10 @@ std::optional<Key> KeyDecoder::nextKey() {
   return key;
 }
 
+std::size_t KeyDecoder::dropKeysOtherThan(const Key& kept) {
+  return std::erase_if(keys_, [&](const Key& key) { return key != kept; });
+}
+
 bool KeyDecoder::hasPartial() const { return !pending_.empty() || skippingSequence_; }
 
 // What is held is a prefix no sequence completed in time: a lone Esc is the Esc key, ESC O the

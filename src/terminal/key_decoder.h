@@ -14,6 +14,10 @@
 
 namespace tarvelo {
 
+// How long a caller waits for more bytes while a sequence is unfinished: a terminal sends a key's
+// sequence in one write, so a lone Esc that long is the Esc key.
+inline constexpr int kLoneEscapeWaitMilliseconds = 25;
+
 class KeyDecoder {
  public:
   // eraseCharacter: the terminal's erase character from termios (127 on most terminals, 8 on
@@ -23,6 +27,9 @@ class KeyDecoder {
   void feed(std::string_view bytes);
   // The next complete key, if any. Bytes of an unfinished sequence stay held.
   std::optional<Key> nextKey();
+  bool hasKey() const { return !keys_.empty(); }
+  // Drops every decoded key but `kept`; returns how many were dropped.
+  std::size_t dropKeysOtherThan(const Key& kept);
   // Bytes are held that may be the start of a longer sequence (a lone Esc, half a CSI, part of a
   // UTF-8 character), or the rest of an overlong sequence is being skipped: the caller waits
   // briefly for more, then calls expirePartial().

@@ -17,7 +17,6 @@ namespace tarvelo {
 namespace {
 
 // How long a lone Esc waits for the rest of a key sequence.
-constexpr int kEscapeWaitMilliseconds = 25;
 constexpr TerminalSize kAssumedSize{24, 80};
 constexpr Key kBreakKey = Key::character(control_code::CtrlC);
 
@@ -160,7 +159,7 @@ std::string Terminal::noticeIfNew(bool contentLost) {
 // While the notice shows, the keys sound the bell and are dropped, all but the break key.
 void Terminal::refuseKeysUnderNotice() {
   if (!noticeShown_) return;
-  const auto refused = std::erase_if(keys_, [](const Key& key) { return key != kBreakKey; });
+  const std::size_t refused = decoder_.dropKeysOtherThan(kBreakKey);
   if (refused > 0) write(std::string(refused, escape::kBell));
 }
 
@@ -177,7 +176,7 @@ void Terminal::redrawIfWanted() {
 
 bool Terminal::keyWaiting() {
   refuseKeysUnderNotice();
-  if (!keys_.empty()) return true;
+  if (decoder_.hasKey()) return true;
   if (keyFd_ < 0) return false;
   const short ready = fd_io::readiness(keyFd_, POLLIN);
   if (ready == 0) return false;
@@ -185,24 +184,20 @@ bool Terminal::keyWaiting() {
   if ((ready & POLLIN) == 0) return true;
   readOnce();
   refuseKeysUnderNotice();
-  return !keys_.empty() || decoder_.hasPartial();
+  return decoder_.hasKey() || decoder_.hasPartial();
 }
 
 Key Terminal::readKey() {
   for (;;) {
     redrawIfWanted();
     refuseKeysUnderNotice();
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (auto key = decoder_.nextKey()) return *key;
     int result = 0;
     {
       const RequestSignalsHeld held;
       redrawIfWanted();
       pollfd ready{keyFd_, POLLIN, 0};
-      timespec escapeWait{0, kEscapeWaitMilliseconds * 1'000'000L};
+      timespec escapeWait{0, kLoneEscapeWaitMilliseconds * 1'000'000L};
       result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());
     }
     if (result < 0) {
@@ -211,7 +206,6 @@ Key Terminal::readKey() {
     }
     if (result == 0) {
       decoder_.expirePartial();
-      takeDecodedKeys();
       continue;
     }
     readOnce();
@@ -225,7 +219,6 @@ void Terminal::discardWaitingKeys() {
       break;
   }
   decoder_.clear();
-  keys_.clear();
 }
 
 // One read of what the keyboard has; end of file on a terminal is a hang-up.
@@ -235,15 +228,10 @@ void Terminal::readOnce() {
       fd_io::readSome(keyFd_, buffer, sizeof buffer, fd_io::WhenNotReady::GiveUp);
   if (got.size > 0) {
     decoder_.feed(std::string_view(buffer, got.size));
-    takeDecodedKeys();
     return;
   }
   if (got.error == EAGAIN) return;
   raiseRunTimeError(deviceErrorFor(got.error == 0 ? EIO : got.error));
-}
-
-void Terminal::takeDecodedKeys() {
-  while (auto key = decoder_.nextKey()) keys_.push_back(*key);
 }
 
 // The screen gone (a hang-up) is reported once; nothing more is drawn.

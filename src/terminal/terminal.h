@@ -4,7 +4,6 @@
 // writes is named in escape_sequences.h.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -53,7 +52,6 @@ class Terminal final : public Display, public KeySource {
  private:
   void answerSignals();
   void readOnce();
-  void takeDecodedKeys();
   void write(std::string_view bytes);
   void redrawIfWanted();
   bool windowTooSmall() const;
@@ -68,7 +66,6 @@ class Terminal final : public Display, public KeySource {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   TerminalSize size_;
-  std::deque<Key> keys_;
   bool bellPending_ = false;
   bool writeFailed_ = false;
   bool redrawWanted_ = false;  // the terminal's content is unknown (continued, resized)
