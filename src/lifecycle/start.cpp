@@ -12,6 +12,7 @@
 
 #include "lifecycle/command_line.h"
 #include "lifecycle/program.h"
+#include "terminal/fd_io.h"
 #include "terminal/tty_back_end.h"
 
 namespace tarvelo {
@@ -20,7 +21,7 @@ namespace {
 // Standard error takes the program's complaints. When it fails too there is nowhere left to say
 // anything.
 void complain(const std::string& text) {
-  [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, text.data(), text.size());
+  fd_io::writeAll(STDERR_FILENO, text, fd_io::WhenNotReady::GiveUp);
 }
 
 void complainAboutStandardOutput(int cause) {
@@ -73,7 +74,7 @@ void startProgram(int argc, char** argv) {
     // report itself. The terminal is given back first, in case the run had taken it.
     if (backEnd) backEnd->restore();
     static constexpr char kReport[] = "\r\nOut of memory\r\n";
-    [[maybe_unused]] auto ignored = ::write(STDOUT_FILENO, kReport, sizeof kReport - 1);
+    fd_io::writeAll(STDOUT_FILENO, {kReport, sizeof kReport - 1}, fd_io::WhenNotReady::GiveUp);
   }
   std::_Exit(status);
 }
