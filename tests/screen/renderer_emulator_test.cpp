@@ -7,7 +7,7 @@
 #include "terminal/colour_rendition.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal_renderer.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 
 namespace tarvelo::screen_test {

@@ -9,7 +9,7 @@
 
 #include "console/display.h"
 #include "screen/text_screen.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 

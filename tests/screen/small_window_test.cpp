@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {

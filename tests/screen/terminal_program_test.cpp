@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 
 namespace tarvelo::screen_test {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "console/key.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 #include "support/screen_assert.h"
 
