@@ -77,6 +77,8 @@ TEST(KeyDecoder, XtermCursorAndEditingKeysWithModifiers) {
       {"\x1B[1;6D", {named(E::CtrlLeft)}},  // Ctrl+Shift
       {"\x1B[1;2C", {named(E::Right)}},     // Shift changes nothing on the cursor pad
       {"\x1B[1;3C", {named(E::Other)}},     // Alt
+      {"\x1B[1;9C", {named(E::Other)}},     // Meta, as Alt
+      {"\x1B[1;13D", {named(E::Other)}},    // Meta+Ctrl
       {"\x1B[1;5A", {named(E::Other)}},     // Ctrl+Up has no use
       {"\x1B[2~", {named(E::Insert)}},
       {"\x1B[3~", {named(E::Delete)}},
@@ -111,6 +113,24 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[25~", {modifiedFn(3)}},  // Shift+F3 on rxvt and the Linux console
       {"\x1B[34~", {modifiedFn(10)}},
       {"\x1BO2P", {modifiedFn(1)}},  // old xterm: modifier inside SS3
+  });
+}
+
+// The numeric keypad in application mode types what its keys show, from its first key (*) to its
+// last (9), Enter included.
+TEST(KeyDecoder, ApplicationKeypadTypesItsCharacters) {
+  expectDecodes({
+      {"\x1BOj", {ch('*')}},
+      {"\x1BOk", {ch('+')}},
+      {"\x1BOm", {ch('-')}},
+      {"\x1BOn", {ch('.')}},
+      {"\x1BOo", {ch('/')}},
+      {"\x1BOp", {ch('0')}},
+      {"\x1BOy", {ch('9')}},
+      {"\x1BOM", {ch(13)}},  // keypad Enter
+      {"\x1BOX", {ch('=')}},
+      {"\x1BOi", {named(E::Other)}},  // just before the keypad
+      {"\x1BO5y", {ch('9')}},         // a modifier does not change what the keypad types
   });
 }
 
@@ -182,6 +202,12 @@ TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
       {"\x1B[9;2u", {named(E::ShiftTab)}},
       {"\x1B[97;3u", {altLetter('A')}},
       {"\x1B[127;5u", {ch(127)}},  // Ctrl+Backspace
+      {"\x1B[127u", {ch(8)}},      // Backspace as kitty reports it
+      {"\x1B[27;2;127~", {ch(8)}},  // Shift+Backspace under modifyOtherKeys
+      {"\x1B[27;5;8~", {ch(127)}},  // Ctrl+Backspace sent as Ctrl+H
+      {"\x1B[97;9u", {altLetter('A')}},   // Meta+a, as Alt
+      {"\x1B[27;5;122~", {ch(26)}},       // Ctrl+z, the last letter
+      {"\x1B[27;5;95~", {ch(31)}},        // Ctrl+_
   });
   std::vector<DecodeCase> eraseIsBackspace = {
       {"\x08", {ch(8)}},
@@ -212,6 +238,11 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xF0\x9F\x98\x80", {named(E::Unmappable)}},
       {"\xE9x", {ch(130), ch('x')}},       // a lone Latin-1 é
       {"\xC0\xAF", {named(E::Unmappable), named(E::Unmappable)}},  // overlong: two Latin-1 bytes
+      // Overlong after E0 (below A0): each byte on its own, à then ¿.
+      {"\xE0\x9F\xBF", {ch(133), named(E::Unmappable), ch(168)}},
+      {"\xE0\xA0\x80", {named(E::Unmappable)}},  // U+0800, the first three-byte character
+      // A surrogate (ED A0..): í, the no-break space, and a lone continuation byte.
+      {"\xED\xA0\x80", {ch(161), ch(255), named(E::Unmappable)}},
   });
 }
 
