@@ -1,6 +1,7 @@
 // What a person reads at a terminal where the program does not draw its screen: a wrong command
 // line, a standard output that fails beside the terminal, and a whole session on TERM=dumb.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -159,6 +160,34 @@ Press <ENTER> to EXIT.
 )";
   EXPECT_EQ(session.screen().text(), kSession) << session.transcript();
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+}
+
+// With the terminal's echo turned off (stty -echo) nothing shows a typed line but the program:
+// it writes each line after its prompt itself, once.
+TEST(DumbTerminal, WithEchoOffTheProgramShowsEachTypedLine) {
+  PtyOptions options;
+  options.environment["TERM"] = "dumb";
+  PtySession session({"/bin/sh", "-c", "stty -echo; exec \"$0\"", TARVELO_BINARY}, options);
+  const struct {
+    const char* prompt;
+    const char* line;
+  } steps[] = {{"To begin, push <ENTER> ", ""}, {"blue and sad. ", "1"}, {"used to do. ", "0"}};
+  std::size_t typedAt = 0;
+  for (const auto& step : steps) {
+    ASSERT_TRUE(session.waitUntil([&] {
+      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
+    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
+    session.type(std::string(step.line) + "\r");
+    typedAt = session.output().size();
+  }
+  ASSERT_TRUE(session.waitForText("if I were dead. ")) << session.transcript();
+  EXPECT_NE(session.screen().text().find("\n1. I feel downhearted, blue and sad. 1\n"
+                                         "2. I don't enjoy the things that I used to do. 0\n"
+                                         "3. I feel others would be better off if I were dead."),
+            std::string::npos)
+      << session.transcript();
+  session.sendSignal(SIGTERM);
+  EXPECT_TRUE(session.waitForExit());
 }
 
 }  // namespace

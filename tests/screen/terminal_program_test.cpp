@@ -96,7 +96,11 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   ASSERT_TRUE(session.waitForCursorShown());
   session.type("\x03");
   ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
-  ASSERT_TRUE(session.typeUntilExit("x"));
+  // A key pressed in haste as the prompt comes is thrown away after the pause; the next ends it.
+  session.type("x");
+  EXPECT_FALSE(session.waitForExit()) << session.transcript();
+  session.type("x");
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_TRUE(session.screen().contains("*Break*"));
   expectModesAsFound(session, "break key");

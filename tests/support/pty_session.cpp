@@ -301,6 +301,11 @@ std::string PtySession::transcript() const {
   return emulator_.transcript() + state + "\n";
 }
 
+pid_t PtySession::foregroundProcessGroup() const {
+  pid_t group = -1;
+  return ioctl(master_, TIOCGPGRP, &group) == 0 ? group : -1;
+}
+
 termios PtySession::modesNow() const {
   termios modes{};
   tcgetattr(slave_, &modes);

@@ -132,6 +132,8 @@ class PtySession {
   // The status as waitpid gave it, once the program has ended.
   int waitStatus() const { return program_->waitStatus(); }
   pid_t pid() const { return program_->pid(); }
+  // The terminal's foreground process group: the job a shell started, or -1.
+  pid_t foregroundProcessGroup() const;
 
   Emulator& screen() { return emulator_; }
   const Emulator& screen() const { return emulator_; }
