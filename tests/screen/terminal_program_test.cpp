@@ -106,6 +106,31 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   expectModesAsFound(session, "break key");
 }
 
+// At the bottom of the screen the any-key wait's line breaks scroll it: after its key, the prompt
+// stands one row higher and the bottom row of the screen is empty.
+TEST(TerminalUnderTheProgram, TheAnyKeyWaitEndsWithALineBreak) {
+  PtyOptions options;
+  options.rows = 26;  // the whole frame stays in view after the end
+  PtySession session({TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\r");
+  for (int refusal = 0; refusal < 8; ++refusal) {  // each one takes three rows
+    ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+    ASSERT_TRUE(session.waitQuiet()) << session.transcript();
+    session.type("a\r");
+  }
+  ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+  ASSERT_TRUE(session.waitQuiet()) << session.transcript();
+  session.type("\x03");
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  ASSERT_TRUE(session.typeUntilExit("x"));
+  EXPECT_EQ(session.screen().rowText(22), "1. I feel downhearted, blue and sad. *Break*")
+      << session.transcript();
+  EXPECT_EQ(session.screen().rowText(23), "Hit any key to return to system");
+  EXPECT_EQ(session.screen().rowText(24), "");
+}
+
 // The text cursor was set to the screen's light grey with the first frame, before any text, and
 // given back to the terminal's own colour after the last setting.
 void expectCursorColourGivenBack(const std::string& output, const std::string& label) {
