@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/escape_sequences.h"
 #include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
