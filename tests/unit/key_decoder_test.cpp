@@ -243,6 +243,11 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xE0\xA0\x80", {named(E::Unmappable)}},  // U+0800, the first three-byte character
       // A surrogate (ED A0..): í, the no-break space, and a lone continuation byte.
       {"\xED\xA0\x80", {ch(161), ch(255), named(E::Unmappable)}},
+      {"\xF0\x90\x80\x80", {named(E::Unmappable)}},  // U+10000, the first four-byte one
+      // Overlong after F0 (below 90) and beyond U+10FFFF after F4 (90 on): byte by byte.
+      {"\xF0\x8F\xBF\xBF", {named(E::Unmappable), named(E::Unmappable), ch(168), ch(168)}},
+      {"\xF4\x90\x80\x80",
+       {ch(147), named(E::Unmappable), named(E::Unmappable), named(E::Unmappable)}},
   });
 }
 
