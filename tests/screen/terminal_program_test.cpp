@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdint>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 #include "support/pty_session.h"
 #include "screen/screen_model.h"
@@ -88,6 +91,36 @@ TEST(TerminalUnderTheProgram, SignalsWhileWaitingRestoreTheModes) {
     EXPECT_TRUE(session.screen().contains("DEPRESSION TEST"));  // no alternate screen
     expectModesAsFound(session, strsignal(sig));
   }
+}
+
+// The signals the program ignores while it runs, from /proc/<pid>/status.
+std::uint64_t ignoredSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigIgn:")) return std::stoull(line.substr(7), nullptr, 16);
+  return 0;
+}
+
+// Started with signals ignored, as nohup and a shell's background jobs start programs, the
+// program keeps them ignored: they neither end it nor make it draw again.
+TEST(TerminalUnderTheProgram, SignalsIgnoredAtTheStartStayIgnored) {
+  PtySession session({"/bin/sh", "-c", "trap '' HUP INT QUIT TERM TSTP WINCH; exec \"$0\"",
+                      TARVELO_BINARY});
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  const std::uint64_t ignored = ignoredSignals(session.pid());
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH}) {
+    EXPECT_NE(ignored & (std::uint64_t{1} << (sig - 1)), 0u) << strsignal(sig);
+    const std::size_t before = session.output().size();
+    session.sendSignal(sig);
+    EXPECT_TRUE(session.waitQuiet()) << strsignal(sig) << session.transcript();
+    EXPECT_EQ(session.output().size(), before) << strsignal(sig);
+  }
+  session.type("\x03");
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  ASSERT_TRUE(session.typeUntilExit("x"));
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectModesAsFound(session, "signals ignored");
 }
 
 TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
