@@ -127,9 +127,10 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   PtySession session({TARVELO_BINARY});
   ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
   ASSERT_TRUE(session.waitForCursorShown());
-  session.type("\x03");
+  // A key typed in one go after the break key dies with it; one pressed in haste as the prompt
+  // comes is thrown away after the pause; only the next ends the wait.
+  session.type("\x03y");
   ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
-  // A key pressed in haste as the prompt comes is thrown away after the pause; the next ends it.
   session.type("x");
   EXPECT_FALSE(session.waitForExit()) << session.transcript();
   session.type("x");

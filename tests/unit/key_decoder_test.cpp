@@ -103,6 +103,9 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[14~", {fn(4)}},
       {"\x1B[15~", {fn(5)}},
       {"\x1B[17~", {fn(6)}},
+      {"\x1B[18~", {fn(7)}},
+      {"\x1B[19~", {fn(8)}},
+      {"\x1B[20~", {fn(9)}},
       {"\x1B[21~", {fn(10)}},
       {"\x1B[23~", {fn(11)}},
       {"\x1B[24~", {fn(12)}},
@@ -111,6 +114,10 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[[A", {fn(1)}},  // Linux console
       {"\x1B[[E", {fn(5)}},
       {"\x1B[25~", {modifiedFn(3)}},  // Shift+F3 on rxvt and the Linux console
+      {"\x1B[26~", {modifiedFn(4)}},
+      {"\x1B[28~", {modifiedFn(5)}},
+      {"\x1B[29~", {modifiedFn(6)}},
+      {"\x1B[31~", {modifiedFn(7)}},
       {"\x1B[34~", {modifiedFn(10)}},
       {"\x1BO2P", {modifiedFn(1)}},  // old xterm: modifier inside SS3
   });
@@ -206,7 +213,9 @@ TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
       {"\x1B[27;2;127~", {ch(8)}},  // Shift+Backspace under modifyOtherKeys
       {"\x1B[27;5;8~", {ch(127)}},  // Ctrl+Backspace sent as Ctrl+H
       {"\x1B[97;9u", {altLetter('A')}},   // Meta+a, as Alt
+      {"\x1B[27;5;97~", {ch(1)}},         // Ctrl+a, the first letter
       {"\x1B[27;5;122~", {ch(26)}},       // Ctrl+z, the last letter
+      {"\x1B[27;5;45~", {ch(31)}},        // Ctrl+-, as the PC keyboard gives it
       {"\x1B[27;5;95~", {ch(31)}},        // Ctrl+_
   });
   std::vector<DecodeCase> eraseIsBackspace = {
