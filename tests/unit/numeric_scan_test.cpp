@@ -90,6 +90,7 @@ const ScanCase kCases[] = {
     {"1,", kAccepted, 1.0f, ',', 2},
     {"1,2", kAccepted, 1.0f, ',', 2},
     {"1..", kAccepted, 1.0f, '.', 3},
+    {"0..", kAccepted, 0.0f, '.', 3},  // a zero is a digit too
     {"..5", kAccepted, 0.0f, '5', 3},
     {"1.5.2", kAccepted, 1.5f, '.', 4},
     {"1-", kAccepted, 1.0f, '-', 2},
@@ -136,6 +137,8 @@ const ScanCase kCases[] = {
     {"-&H1", kMismatch, kAnyValue},
     {"+&H1", kMismatch, kAnyValue},
     {"1E400%", kMismatch, kAnyValue},  // the mismatch is reported before the overflow
+    {"0%", kAccepted, 0.0f},
+    {"00&", kAccepted, 0.0f},
     {"-32768%", kAccepted, -32768.0f},
     {"32767%", kAccepted, 32767.0f},
     {"40000&", kAccepted, 40000.0f},
