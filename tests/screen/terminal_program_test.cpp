@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -138,6 +139,28 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_TRUE(session.screen().contains("*Break*"));
   expectModesAsFound(session, "break key");
+}
+
+// With standard output redirected and no controlling terminal (a new session, as setsid leaves
+// it), the screen is drawn on standard input, the terminal the keys come from: the typed line
+// shows there, the printed text goes to the file, and the terminal is given back as found.
+TEST(TerminalUnderTheProgram, WithoutAControllingTerminalTheScreenIsStandardInput) {
+  PtyOptions options;
+  options.stdoutPath = ::testing::TempDir() + "tarvelo-no-controlling-terminal.out";
+  PtySession session({"setsid", "-w", TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+  EXPECT_NE(termiosDifferences(session.modesAtStart(), session.modesNow()), "");  // raw mode
+  session.type("12");
+  ASSERT_TRUE(session.waitForText("12")) << session.transcript();
+  session.type("\x03");
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectModesAsFound(session, "no controlling terminal");
+  std::ifstream file(*options.stdoutPath);
+  const std::string printed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printed.find("To begin, push <ENTER>"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("*Break*"), std::string::npos) << printed;
+  std::remove(options.stdoutPath->c_str());
 }
 
 // At the bottom of the screen the any-key wait's line breaks scroll it: after its key, the prompt
