@@ -298,16 +298,20 @@ TEST(DriverOnTerminal, ResizeWhileWaitingRedrawsTheFrame) {
   ASSERT_TRUE(session->waitForExit());
 }
 
+// The terminal's width counts whether the keys come from it or standard input is redirected.
 TEST(DriverOnTerminal, FortyColumnTerminalGetsAFortyColumnModel) {
-  DriverRun run;
-  PtyOptions options;
-  options.columns = 40;
-  auto session = run.start({"print " + std::string(45, 'x')}, options);
-  ASSERT_TRUE(session->waitForExit());
-  const ModelCells model = ModelCells::readDump(run.dump());
-  EXPECT_EQ(model.width, 40);
-  EXPECT_EQ(session->screen().rowText(1), "xxxxx");  // one row up after the end
-  EXPECT_EQ(differencesFromModel(session->screen(), model.leftOnTerminal(25)), "");
+  for (const bool keysRedirected : {false, true}) {
+    DriverRun run;
+    PtyOptions options;
+    options.columns = 40;
+    if (keysRedirected) options.stdinPath = "/dev/null";
+    auto session = run.start({"print " + std::string(45, 'x')}, options);
+    ASSERT_TRUE(session->waitForExit());
+    const ModelCells model = ModelCells::readDump(run.dump());
+    EXPECT_EQ(model.width, 40) << keysRedirected;
+    EXPECT_EQ(session->screen().rowText(1), "xxxxx");  // one row up after the end
+    EXPECT_EQ(differencesFromModel(session->screen(), model.leftOnTerminal(25)), "");
+  }
 }
 
 TEST(DriverOnTerminal, GlyphsFollowTheLocale) {
