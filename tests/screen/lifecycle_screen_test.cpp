@@ -59,14 +59,28 @@ TEST(StandardOutputFailingBesideATerminal, OneLineSaysWhy) {
   }
 }
 
+struct PromptedLine {
+  const char* prompt;  // how the output ends when the line is typed
+  const char* line;
+};
+
+// Types each line once its prompt has come, as a person would; typed earlier, the terminal's echo
+// would run ahead of the prompt.
+void typeAtPrompts(PtySession& session, const std::vector<PromptedLine>& steps) {
+  std::size_t typedAt = 0;
+  for (const PromptedLine& step : steps) {
+    ASSERT_TRUE(session.waitUntil([&] {
+      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
+    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
+    session.type(std::string(step.line) + "\r");
+    typedAt = session.output().size();
+  }
+}
+
 // TERM=dumb leaves the terminal in its own line mode, which echoes each line as it is typed: the
-// session reads as any plain-line program's, each typed line once, after its prompt. Each line is
-// typed when its prompt has come, as a person would; typed earlier, the echo would run ahead.
+// session reads as any plain-line program's, each typed line once, after its prompt.
 TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
-  const struct {
-    const char* prompt;  // how the output ends when the line is typed
-    const char* line;
-  } steps[] = {
+  const std::vector<PromptedLine> steps = {
       {"To begin, push <ENTER> ", ""},
       {"blue and sad. ", "1"},
       {"used to do. ", "a,b"},
@@ -86,14 +100,8 @@ TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
   options.rows = 90;  // the whole session at once, nothing scrolled away
   options.environment["TERM"] = "dumb";
   PtySession session({TARVELO_BINARY}, options);
-  std::size_t typedAt = 0;
-  for (const auto& step : steps) {
-    ASSERT_TRUE(session.waitUntil([&] {
-      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
-    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
-    session.type(std::string(step.line) + "\r");
-    typedAt = session.output().size();
-  }
+  typeAtPrompts(session, steps);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(session.waitForExit()) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
   // Row 1 is the empty row the title begins with; the last Enter's echo ends the session.
@@ -168,18 +176,9 @@ TEST(DumbTerminal, WithEchoOffTheProgramShowsEachTypedLine) {
   PtyOptions options;
   options.environment["TERM"] = "dumb";
   PtySession session({"/bin/sh", "-c", "stty -echo; exec \"$0\"", TARVELO_BINARY}, options);
-  const struct {
-    const char* prompt;
-    const char* line;
-  } steps[] = {{"To begin, push <ENTER> ", ""}, {"blue and sad. ", "1"}, {"used to do. ", "0"}};
-  std::size_t typedAt = 0;
-  for (const auto& step : steps) {
-    ASSERT_TRUE(session.waitUntil([&] {
-      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
-    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
-    session.type(std::string(step.line) + "\r");
-    typedAt = session.output().size();
-  }
+  typeAtPrompts(session, {{"To begin, push <ENTER> ", ""}, {"blue and sad. ", "1"},
+                          {"used to do. ", "0"}});
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(session.waitForText("if I were dead. ")) << session.transcript();
   EXPECT_NE(session.screen().text().find("\n1. I feel downhearted, blue and sad. 1\n"
                                          "2. I don't enjoy the things that I used to do. 0\n"
