@@ -41,7 +41,7 @@ std::vector<Key> decodeAll(KeyDecoder& decoder, const std::vector<std::string>& 
 }
 
 struct DecodeCase {
-  const char* bytes;
+  std::string bytes;
   std::vector<Key> keys;
 };
 
@@ -50,7 +50,7 @@ void expectDecodes(const std::vector<DecodeCase>& cases, std::uint8_t erase = 12
     KeyDecoder decoder(erase);
     const auto keys = decodeAll(decoder, {c.bytes});
     std::string bytes;
-    for (char b : std::string(c.bytes))
+    for (char b : c.bytes)
       bytes += std::to_string(static_cast<unsigned char>(b)) + " ";
     ASSERT_EQ(keys.size(), c.keys.size()) << bytes;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -270,6 +270,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"\x1B[[Z", {named(E::Other)}},
       {"\x1BOz", {named(E::Other)}},
       {"\x1B[12\x03", {ch(3)}},  // a control byte breaks the sequence; it counts on its own
+      {"\x1B\x1B[12\x03", {ch(3)}},  // the same after Alt's Esc
+      // Cut at 64 bytes, a sequence is skipped through its final byte, a '$' at the cut too.
+      {"\x1B[" + std::string(62, '1') + "$xy", {ch('y')}},
   });
 }
 
