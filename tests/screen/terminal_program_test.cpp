@@ -128,11 +128,11 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
   PtySession session({TARVELO_BINARY});
   ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
   ASSERT_TRUE(session.waitForCursorShown());
-  // A key typed in one go after the break key dies with it; one pressed in haste as the prompt
-  // comes is thrown away after the pause; only the next ends the wait.
+  // A key typed in one go after the break key dies with it; keys pressed in haste as the prompt
+  // comes (one held down, repeating) are thrown away after the pause; only the next ends the wait.
   session.type("\x03y");
   ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
-  session.type("x");
+  session.type(std::string(300, 'x'));
   EXPECT_FALSE(session.waitForExit()) << session.transcript();
   session.type("x");
   ASSERT_TRUE(session.waitForExit()) << session.transcript();
