@@ -149,7 +149,7 @@ TEST(KeyDecoder, RxvtModifierSuffixes) {
       {"\x1B[6^", {named(E::CtrlPageDown)}},
       {"\x1B[7^", {named(E::CtrlHome)}},
       {"\x1B[8^", {named(E::CtrlEnd)}},
-      {"\x1B[7$", {named(E::Home)}},
+      {"\x1B[7$x", {named(E::Home), ch('x')}},
       {"\x1B[8@", {named(E::CtrlEnd)}},
       {"\x1B[11^", {modifiedFn(1)}},
       {"\x1B[23$", {modifiedFn(11)}},
