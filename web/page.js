@@ -309,6 +309,36 @@
       if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
     });
 
+    // Text from a virtual keyboard comes as inserted text, after a key event with keyCode 229 or
+    // none at all, and its Enter as a line feed. xterm.js takes such text only in part (none in
+    // screen-reader mode, and a 229 key's text after a task of its own, which can miss it), so
+    // the page takes it here, before xterm.js sees it; a line feed counts as Enter. Text that
+    // follows a real key's event is xterm.js's own, as is composed text.
+    let realKeyDown = false;
+    screenElement.addEventListener('keydown', (event) => {
+      realKeyDown = event.keyCode !== 229;
+      if (!realKeyDown) event.stopPropagation();
+    }, true);
+    screenElement.addEventListener('keyup', () => { realKeyDown = false; }, true);
+    screenElement.addEventListener('input', (event) => {
+      const inserted = event.inputType === 'insertText' || event.inputType === 'insertLineBreak';
+      if (inserted && !realKeyDown) {
+        event.stopPropagation();
+        textarea.value = '';
+        if (keys && run === keys) keys.send((event.data ?? '\n').replace(/\r?\n/g, '\r'));
+      }
+      realKeyDown = false;
+    }, true);
+    // Shift+Tab has no use in the line editor: it leaves the screen for the controls under it.
+    terminal.attachCustomKeyEventHandler((event) => {
+      if (event.key !== 'Tab' || !event.shiftKey) return true;
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        document.getElementById(againButton.hidden ? 'screen-reader' : 'again').focus();
+      }
+      return false;
+    });
+
     terminal.onData((data) => {
       if (keys && run === keys) keys.send(data);
     });

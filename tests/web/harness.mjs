@@ -153,10 +153,12 @@ function watchThePage() {
 // One open page: typing, waiting until the program waits for a key, reading the screen.
 // `device` is a viewport, or `phone` above.
 export class PageSession {
-  static async open(browser, url, device = { width: 1000, height: 720 }) {
+  // With `reducedMotion` the page asks for prefers-reduced-motion: reduce.
+  static async open(browser, url, device = { width: 1000, height: 720 }, { reducedMotion } = {}) {
     const page = await browser.newPage();
     if (device.viewport) await page.emulate(device);
     else await page.setViewport(device);
+    if (reducedMotion) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     const session = new PageSession(page);
     await page.evaluateOnNewDocument(watchThePage);
     await page.goto(url);
@@ -263,6 +265,18 @@ export class PageSession {
       return out;
     });
     return new Screen(rows);
+  }
+
+  // Moves the keyboard's starting point to the top of the document, where Tab from the
+  // address bar enters it.
+  async focusFromAddressBar() {
+    await this.page.evaluate(() => {
+      const start = document.createElement('span');
+      start.tabIndex = -1;
+      document.body.prepend(start);
+      start.focus();
+      start.remove();
+    });
   }
 
   // The plain view's log: the program's lines as the page shows them, in order.
