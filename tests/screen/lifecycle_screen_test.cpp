@@ -77,9 +77,13 @@ void typeAtPrompts(PtySession& session, const std::vector<PromptedLine>& steps) 
   }
 }
 
-// TERM=dumb leaves the terminal in its own line mode, which echoes each line as it is typed: the
-// session reads as any plain-line program's, each typed line once, after its prompt.
-TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
+// TERM=dumb, and --plain on any terminal, leave the terminal in its own line mode, which echoes
+// each line as it is typed: the session reads as any plain-line program's, each typed line once,
+// after its prompt.
+class PlainLines : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PlainLines, AWholeSessionShowsEachTypedLineOnce) {
+  const bool byOption = GetParam();
   const std::vector<PromptedLine> steps = {
       {"To begin, push <ENTER> ", ""},
       {"blue and sad. ", "1"},
@@ -98,8 +102,10 @@ TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
   };
   PtyOptions options;
   options.rows = 90;  // the whole session at once, nothing scrolled away
-  options.environment["TERM"] = "dumb";
-  PtySession session({TARVELO_BINARY}, options);
+  options.environment["TERM"] = byOption ? "xterm-256color" : "dumb";
+  std::vector<std::string> command{TARVELO_BINARY};
+  if (byOption) command.emplace_back("--plain");
+  PtySession session(command, options);
   typeAtPrompts(session, steps);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(session.waitForExit()) << session.transcript();
@@ -168,7 +174,11 @@ Press <ENTER> to EXIT.
 )";
   EXPECT_EQ(session.screen().text(), kSession) << session.transcript();
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(DumbTerminalOrOption, PlainLines, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "PlainOption" : "TermDumb"; });
 
 // With the terminal's echo turned off (stty -echo) nothing shows a typed line but the program:
 // it writes each line after its prompt itself, once.
