@@ -2,6 +2,7 @@
 // left as it was found on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -146,7 +147,8 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
 // shows there, the printed text goes to the file, and the terminal is given back as found.
 TEST(TerminalUnderTheProgram, WithoutAControllingTerminalTheScreenIsStandardInput) {
   PtyOptions options;
-  options.stdoutPath = ::testing::TempDir() + "tarvelo-no-controlling-terminal.out";
+  options.stdoutPath =
+      ::testing::TempDir() + "tarvelo-no-controlling-terminal-" + std::to_string(getpid());
   PtySession session({"setsid", "-w", TARVELO_BINARY}, options);
   ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
   EXPECT_NE(termiosDifferences(session.modesAtStart(), session.modesNow()), "");  // raw mode
