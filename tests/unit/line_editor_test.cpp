@@ -177,8 +177,9 @@ TEST(LineEditorKeys, WordMoves) {
       {"one, two<Home><^F><^F>", "one, two", 8},
       {"a1_b2<Home><CtrlRight>", "a1_b2", 3},       // the underscore separates words
       {"x  ..  <Home><CtrlRight>", "x  ..  ", 7},
-      // Digits and both cases, to the ends of each range, make one word...
-      {"09azAZ x<Home><CtrlRight>", "09azAZ x", 7},
+      // The first and last digit and letter of each case are each a word of their own...
+      {"0 9 a z A Z<CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft>", "0 9 a z A Z", 2},
+      {"Z A z a 9 0<CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft>", "Z A z a 9 0", 2},
       // ...and the characters just beside those ranges each end one.
       {"a@b[c`d{e/f:g<CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft>",
        "a@b[c`d{e/f:g", 2},
