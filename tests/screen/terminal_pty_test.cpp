@@ -252,9 +252,11 @@ char processState(pid_t pid) {
 }
 
 // Stopped from the terminal and continued by the shell's bg, the program draws its frame again
-// but leaves the terminal in the shell's modes: raw mode is only taken in the foreground.
+// but leaves the terminal in the shell's modes: raw mode is only taken in the foreground. Ended by
+// a signal there, it ends by that signal, without stopping on the way for touching the terminal.
 TEST(TerminalModes, ContinuedInTheBackgroundLeavesTheShellsModes) {
-  PtySession shell({"/bin/bash", "-c", "set -m; \"$0\"; bg; wait", TARVELO_BINARY});
+  PtySession shell({"/bin/bash", "-c", "set -m; \"$0\"; bg; wait %1; echo \"job status $?\"",
+                    TARVELO_BINARY});
   ASSERT_TRUE(shell.waitForText("To begin")) << shell.transcript();
   ASSERT_TRUE(shell.waitForCursorShown()) << shell.transcript();
   const pid_t job = shell.foregroundProcessGroup();
@@ -279,6 +281,8 @@ TEST(TerminalModes, ContinuedInTheBackgroundLeavesTheShellsModes) {
   EXPECT_EQ(termiosDifferences(shell.modesAtStart(), shell.modesNow()), "");
   kill(-job, SIGTERM);
   ASSERT_TRUE(shell.waitForExit()) << shell.transcript();
+  EXPECT_TRUE(shell.screen().contains("job status " + std::to_string(128 + SIGTERM)))
+      << shell.transcript();
   EXPECT_EQ(termiosDifferences(shell.modesAtStart(), shell.modesNow()), "");
 }
 
