@@ -28,12 +28,12 @@ void complainAboutStandardOutput(int cause) {
   complain(std::string("tarvelo: standard output: ").append(std::strerror(cause)).append("\n"));
 }
 
-// The text of --help or --version; a standard output that cannot take it is a failure.
+// The text of --help or --version; a standard output that cannot take it is a failure. The
+// stream is fully written or its failed write has set errno.
 [[noreturn]] void printAndExit(std::string_view text) {
-  errno = 0;
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    complainAboutStandardOutput(errno != 0 ? errno : EIO);
+    complainAboutStandardOutput(errno);
     std::_Exit(kStatusFatal);
   }
   std::_Exit(kStatusNormal);

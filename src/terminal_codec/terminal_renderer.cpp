@@ -42,7 +42,6 @@ void TerminalRenderer::hold(const TextScreen& screen, CursorView cursor) {
 // Nothing on the terminal is known: reset the pen, clear everything (also what lies outside the
 // model on a larger terminal), and let every cell be written.
 void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size) {
-  valid_ = true;
   size_ = size;
   width_ = screen.width();
   rows_ = screen.rows();
@@ -64,6 +63,9 @@ void TerminalRenderer::startFullDraw(const TextScreen& screen, TerminalSize size
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  // Only now: memory that ran out above leaves the next frame to start over, not to compare
+  // against cells that were never recorded.
+  valid_ = true;
 }
 
 // The steady colour most blanks of the visible screen have, when the whole terminal can be erased

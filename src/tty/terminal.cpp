@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "errors/device_errors.h"
 #include "terminal_codec/escape_sequences.h"
@@ -105,9 +106,13 @@ void Terminal::enterProgramMode() { modes_.enter(restoreBytes(renderer_.options(
 // Below the last frame, or the line below the notice.
 void Terminal::restore() {
   std::string leave;
-  if (canDraw() && !writeFailed_)
-    leave = noticeShown_ ? std::string{escape::kCarriageReturn, escape::kLineFeed}
-                         : renderer_.leave(size_);
+  try {
+    if (canDraw() && !writeFailed_)
+      leave = noticeShown_ ? std::string{escape::kCarriageReturn, escape::kLineFeed}
+                           : renderer_.leave(size_);
+  } catch (const std::bad_alloc&) {
+    leave.clear();  // out of memory: the modes are given back all the same, from where we are
+  }
   modes_.leave(leave);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <iterator>
@@ -146,9 +147,16 @@ void TerminalModes::enter(std::string_view restoreBytes) {
 void TerminalModes::leave(std::string_view lastBytes) {
   if (enteredModes.load() != this) return;
   if (drawFd_ >= 0) {
-    std::string bytes(restoreBytes_.data(), restoreSize_);
-    bytes += lastBytes;
-    fd_io::writeAll(drawFd_, bytes);
+    // In one write where they fit, without taking memory: running out of it may be why we leave.
+    std::array<char, 2 * kLongestRestore> bytes;
+    if (restoreSize_ + lastBytes.size() <= bytes.size()) {
+      std::copy_n(restoreBytes_.begin(), restoreSize_, bytes.begin());
+      std::copy(lastBytes.begin(), lastBytes.end(), bytes.begin() + restoreSize_);
+      fd_io::writeAll(drawFd_, {bytes.data(), restoreSize_ + lastBytes.size()});
+    } else {
+      fd_io::writeAll(drawFd_, {restoreBytes_.data(), restoreSize_});
+      fd_io::writeAll(drawFd_, lastBytes);
+    }
   }
   if (found_) setModes(*found_);
   for (SavedAction& saved : savedActions_) {
