@@ -4,6 +4,7 @@
 // preloaded that fails on request (support/failing_malloc.cpp).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/pty_session.h"
@@ -12,16 +13,17 @@ namespace tarvelo::screen_test {
 namespace {
 
 // The runs cover every allocation from the program's start to its first statement on the
-// screen. The first allocation is the C++ runtime's own reserve for exceptions thrown when
-// memory is short; without it nothing can be reported, so the sweep starts after it.
-constexpr int kFirstAllocation = 2;
-constexpr int kLastAllocation = 44;
-
+// screen, in two halves that run side by side (a fatal report waits half a second for its key).
+// The first allocation is the C++ runtime's own reserve for exceptions thrown when memory is
+// short; without it nothing can be reported, so the sweep starts after it.
 struct Shortage {
   const char* name;
-  const char* variable;
-  const char* what;
+  const char* variable;  // FAILING_MALLOC_FROM: for good; FAILING_MALLOC_AT: once
+  int firstAllocation;
+  int lastAllocation;
 };
+
+void PrintTo(const Shortage& shortage, std::ostream* out) { *out << shortage.name; }
 
 class OutOfMemory : public ::testing::TestWithParam<Shortage> {};
 
@@ -31,8 +33,8 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsUpToTheFirstStatementIsReported) {
   const Shortage shortage = GetParam();
   {
     int reports = 0;
-    for (int n = kFirstAllocation; n <= kLastAllocation; ++n) {
-      const std::string label = std::string(shortage.what) + " " + std::to_string(n);
+    for (int n = shortage.firstAllocation; n <= shortage.lastAllocation; ++n) {
+      const std::string label = std::string(shortage.variable) + "=" + std::to_string(n);
       PtyOptions options;
       options.environment["LD_PRELOAD"] = TARVELO_FAILING_MALLOC;
       options.environment[shortage.variable] = std::to_string(n);
@@ -51,7 +53,7 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsUpToTheFirstStatementIsReported) {
       EXPECT_TRUE(session.screen().contains("Out of memory")) << label << session.transcript();
       EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "") << label;
     }
-    EXPECT_GT(reports, 0) << shortage.what;
+    EXPECT_GT(reports, 0) << shortage.name;
   }
 }
 
@@ -59,8 +61,9 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsUpToTheFirstStatementIsReported) {
 // allocation only: the fatal report, with the statement in progress, and its any-key wait.
 INSTANTIATE_TEST_SUITE_P(Shortages, OutOfMemory,
                          ::testing::Values(
-                             Shortage{"ForGood", "FAILING_MALLOC_FROM", "from allocation"},
-                             Shortage{"Once", "FAILING_MALLOC_AT", "at allocation only"}),
+                             Shortage{"ForGood", "FAILING_MALLOC_FROM", 2, 44},
+                             Shortage{"OnceEarly", "FAILING_MALLOC_AT", 2, 32},
+                             Shortage{"OnceLate", "FAILING_MALLOC_AT", 33, 44}),
                          [](const ::testing::TestParamInfo<Shortage>& shortage) {
                            return std::string(shortage.param.name);
                          });
