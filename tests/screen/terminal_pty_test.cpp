@@ -163,9 +163,9 @@ TEST(DriverOnTerminal, HarnessKeysAreTheKeysTheyName) {
       keys::PageUp,   keys::PageDown, keys::Insert, keys::Delete, keys::CtrlLeft, keys::CtrlRight,
       keys::CtrlHome, keys::CtrlEnd,  keys::F1,     keys::Esc,    keys::Backspace};
   std::string expected;
-  for (int extended = 1; extended <= 14; ++extended)
-    expected += "extended " + std::to_string(extended) + " 0\n";
-  expected += "extended " + std::to_string(static_cast<int>(ExtendedKey::FunctionKey)) + " 1\n";
+  for (const char* name : {"Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",
+                           "Del", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "F1"})
+    expected += "key " + std::string(name) + "\n";
   expected += "char 27\nchar 8\n";
   DriverRun run;
   std::vector<std::string> script = {"show overwrite"};
