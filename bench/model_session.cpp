@@ -49,8 +49,9 @@ std::vector<Frame> recordModelSession(const std::vector<Burst>& bursts) {
   testing::NullOutput output;
   TextScreen screen(80, 25);
   Console console(screen, ConsoleStreams{true, true}, &output, keys, &display);
+  ScriptProgress progress;
   try {
-    runQuestionnaire(console);
+    runQuestionnaire(console, progress);
   } catch (const RaisedRunTimeError&) {
   } catch (const BreakKeyPressed&) {
   }

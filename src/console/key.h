@@ -42,6 +42,12 @@ inline constexpr std::uint8_t CtrlRightBracket = 29;
 inline constexpr std::uint8_t CtrlCaret = 30;  // Ctrl+6
 inline constexpr std::uint8_t CtrlMinus = 31;
 inline constexpr std::uint8_t DeleteCharacter = 127;  // DEL, the code of Ctrl+Backspace
+
+// The same codes as they are written: the bell and the two halves of the CR LF line end.
+inline constexpr char Bell = static_cast<char>(CtrlG);
+inline constexpr char CarriageReturn = static_cast<char>(Enter);
+inline constexpr char LineFeed = static_cast<char>(CtrlJ);
+inline constexpr char kLineEnd[] = {CarriageReturn, LineFeed, '\0'};
 }  // namespace control_code
 
 // The control codes that a line takes as characters, like any code from 32 up; the other codes

@@ -1,7 +1,7 @@
 #include "screen/text_screen.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdlib>
 
 #include "errors/run_time_error.h"
 
@@ -9,7 +9,9 @@ namespace tarvelo {
 
 TextScreen::TextScreen(int width, int rows)
     : width_(width), rows_(rows), cells_(static_cast<std::size_t>(width * rows)) {
-  if (width < 8 || rows < 2) throw std::invalid_argument("screen geometry");
+  // Only the program makes screens, 40 or 80 columns by 25 rows: any other is a fault of the
+  // caller, not a run-time error for the trap, and ends the process here.
+  if (width < 8 || rows < 2) std::abort();
 }
 
 void TextScreen::setColor(int foreground, int background) {

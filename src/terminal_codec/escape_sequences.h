@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/key.h"
+
 namespace tarvelo::escape {
 
 inline constexpr char kEscape = '\x1b';
@@ -26,10 +28,10 @@ inline constexpr char kCsiIntroducer = '[';  // after ESC: a control sequence fo
 inline constexpr char kSs3Introducer = 'O';  // after ESC: one character of the G3 set follows
 
 // C0 controls.
-inline constexpr char kBell = '\a';            // BEL: sounds the bell
-inline constexpr char kBackspace = '\b';       // BS: one column left
-inline constexpr char kCarriageReturn = '\r';  // CR: to column 1
-inline constexpr char kLineFeed = '\n';        // LF: a row down; at the region's bottom, scrolls
+inline constexpr char kBell = control_code::Bell;                      // BEL: sounds the bell
+inline constexpr char kBackspace = static_cast<char>(control_code::Backspace);  // BS: a column left
+inline constexpr char kCarriageReturn = control_code::CarriageReturn;  // CR: to column 1
+inline constexpr char kLineFeed = control_code::LineFeed;  // LF: a row down; at the bottom, scrolls
 
 // Modes, one to a sequence (not every terminal takes more than one parameter there).
 inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // DECAWM off: last column never wraps

@@ -427,6 +427,16 @@ Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter) {
 
 }  // namespace
 
+Key awaitKey(KeyDecoder& decoder, ByteWait& wait) {
+  for (;;) {
+    wait.beforeKey();
+    if (auto key = decoder.nextKey()) return *key;
+    const bool partial = decoder.hasPartial();
+    if (!wait.waitForBytes(partial ? kLoneEscapeWaitMilliseconds : ByteWait::kForever) && partial)
+      decoder.expirePartial();
+  }
+}
+
 KeyDecoder::KeyDecoder(std::uint8_t eraseCharacter) : eraseCharacter_(eraseCharacter) {}
 
 void KeyDecoder::feed(std::string_view bytes) {

@@ -18,6 +18,27 @@ namespace tarvelo {
 // sequence in one write, so a lone Esc that long is the Esc key.
 inline constexpr int kLoneEscapeWaitMilliseconds = 25;
 
+class KeyDecoder;
+
+// How a back end that reads bytes waits for them: before every look at the decoder's keys it may
+// do its own work (a redraw asked for, keys refused), and it waits for bytes and feeds them.
+class ByteWait {
+ public:
+  static constexpr int kForever = -1;
+  virtual void beforeKey() {}
+  // Waits at most `milliseconds` (kForever: without a bound) and feeds what came to the decoder;
+  // false when the time ran out with nothing fed.
+  virtual bool waitForBytes(int milliseconds) = 0;
+
+ protected:
+  ~ByteWait() = default;
+};
+
+// The next key: the decoder's keys first, then a wait for more bytes, bounded by the lone-Esc
+// wait while a sequence is unfinished; when that wait runs out, the held bytes expire (a lone
+// Esc becomes the Esc key). The same for the tty and the web page.
+Key awaitKey(KeyDecoder& decoder, ByteWait& wait);
+
 class KeyDecoder {
  public:
   // eraseCharacter: the terminal's erase character from termios (127 on most terminals, 8 on

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "screen/cp437.h"
 #include "terminal_codec/colour_rendition.h"
 #include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo {
+
+std::string PendingBell::take() {
+  if (!std::exchange(rung_, false)) return {};
+  return std::string(1, escape::kBell);
+}
 
 std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
                                      TerminalSize size) {

@@ -36,6 +36,18 @@ struct RenderOptions {
   bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)
 };
 
+// The bell of a back end that draws frames: rung between frames, it sounds once, ahead of the
+// next frame's bytes.
+class PendingBell {
+ public:
+  void ring() { rung_ = true; }
+  // BEL when rung since the last call, else nothing.
+  std::string take();
+
+ private:
+  bool rung_ = false;
+};
+
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(RenderOptions options = {}) : options_(options) {}

@@ -42,10 +42,10 @@ Key RedirectedInput::readKey() {
     if (position_ == size_ && !fill()) return Key::endOfInput();
     const auto byte = static_cast<unsigned char>(buffer_[position_++]);
     const bool afterCarriageReturn = lastWasCarriageReturn_;
-    lastWasCarriageReturn_ = byte == 13;
-    if (byte == 10) {
+    lastWasCarriageReturn_ = byte == control_code::CarriageReturn;
+    if (byte == control_code::LineFeed) {
       if (afterCarriageReturn) continue;  // the LF of a CR LF pair
-      return Key::character(13);
+      return Key::character(control_code::Enter);
     }
     if (byte == 0) return Key::character(254);
     return Key::character(byte);

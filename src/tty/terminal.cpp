@@ -132,8 +132,7 @@ void Terminal::present(const TextScreen& screen, CursorView cursor) {
   if (redrawWanted_) renderer_.invalidate();
   redrawWanted_ = false;
   size_ = terminalSize(modesFd_).value_or(size_);
-  std::string frame(bellPending_ ? 1 : 0, escape::kBell);
-  bellPending_ = false;
+  std::string frame = bell_.take();
   if (windowTooSmall()) {
     renderer_.hold(screen, cursor);
     return write(frame + noticeIfNew(contentLost));
@@ -187,29 +186,30 @@ bool Terminal::keyWaiting() {
   return decoder_.hasKey() || decoder_.hasPartial();
 }
 
-Key Terminal::readKey() {
-  for (;;) {
+Key Terminal::readKey() { return awaitKey(decoder_, *this); }
+
+void Terminal::beforeKey() {
+  redrawIfWanted();
+  refuseKeysUnderNotice();
+}
+
+// A signal ends the wait early, with nothing fed: the caller looks again.
+bool Terminal::waitForBytes(int milliseconds) {
+  int result = 0;
+  {
+    const RequestSignalsHeld held;
     redrawIfWanted();
-    refuseKeysUnderNotice();
-    if (auto key = decoder_.nextKey()) return *key;
-    int result = 0;
-    {
-      const RequestSignalsHeld held;
-      redrawIfWanted();
-      pollfd ready{keyFd_, POLLIN, 0};
-      timespec escapeWait{0, kLoneEscapeWaitMilliseconds * 1'000'000L};
-      result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());
-    }
-    if (result < 0) {
-      if (errno == EINTR) continue;
-      raiseRunTimeError(deviceErrorFor(errno));
-    }
-    if (result == 0) {
-      decoder_.expirePartial();
-      continue;
-    }
-    readOnce();
+    pollfd ready{keyFd_, POLLIN, 0};
+    const timespec bound{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    result = ::ppoll(&ready, 1, milliseconds == kForever ? nullptr : &bound, held.previous());
   }
+  if (result < 0) {
+    if (errno == EINTR) return true;
+    raiseRunTimeError(deviceErrorFor(errno));
+  }
+  if (result == 0) return false;
+  readOnce();
+  return true;
 }
 
 void Terminal::discardWaitingKeys() {

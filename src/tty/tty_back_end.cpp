@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -95,7 +94,6 @@ void TtyBackEnd::pause(std::chrono::milliseconds duration) {
 
 void TtyBackEnd::restore() {
   if (terminal_ != nullptr) terminal_->restore();
-  std::fflush(stdout);
 }
 
 }  // namespace tarvelo

@@ -30,7 +30,8 @@ TEST(Questionnaire, AnAnswerGreaterThanOneAsksTheStatementAgain) {
     for (int i = 0; i < 9; ++i) input += "0\r";
     input += "\r";
     testing::RedirectedConsole redirected(input, false);
-    runQuestionnaire(redirected.console);
+    ScriptProgress progress;
+    runQuestionnaire(redirected.console, progress);
     const std::string& output = redirected.output.bytes();
     const std::string typed = kFirst + std::string(c.answer) + "\r\n";
     const std::size_t answered = output.find(typed);
