@@ -6,14 +6,12 @@
 
 (function () {
   // The 16 colours of the PC's text screen, in the slots of the terminal's own colour codes
-  // (the program's colour 6, brown, is the terminal's yellow; its 14, yellow, the bright yellow).
-  const cgaTheme = {
-    foreground: '#aaaaaa', background: '#000000', cursor: '#aaaaaa', cursorAccent: '#000000',
-    black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
-    blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
-    brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
-    brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
-  };
+  // (the program's colour 6, brown, is the terminal's yellow; its 14, yellow, the bright yellow),
+  // from palette.js, which the build makes from the program's own colour table.
+  const cgaTheme = Object.assign({
+    foreground: tarveloColours.white, background: tarveloColours.black,
+    cursor: tarveloColours.white, cursorAccent: tarveloColours.black,
+  }, tarveloColours);
   const paletteNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
     'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
     'brightCyan', 'brightWhite'];

@@ -6,7 +6,8 @@ import { describe, test } from 'node:test';
 
 import { fileUrl, PageSession, pageSuite } from './harness.mjs';
 
-const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/page.js'];
+const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/palette.js',
+  '/page.js'];
 
 const suite = pageSuite();
 
