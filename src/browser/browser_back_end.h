@@ -10,7 +10,9 @@ namespace tarvelo {
 
 class BrowserBackEnd final : public ConsoleBackEnd {
  public:
-  ConsoleStreams streams() const override { return {.stdinIsConsole = true, .stdoutIsConsole = true}; }
+  ConsoleStreams streams() const override {
+    return {.stdinIsConsole = true, .stdoutIsConsole = true};
+  }
   int screenColumns() const override { return PageTerminal::kSize.columns; }
   Display* display() override { return &terminal_; }
   KeySource& keyboard() override { return terminal_; }

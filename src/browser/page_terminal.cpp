@@ -15,8 +15,7 @@ constexpr RenderOptions kPageRendering{
 }  // namespace
 
 // xterm.js sends DEL (127) for Backspace.
-PageTerminal::PageTerminal()
-    : renderer_(kPageRendering), decoder_(control_code::DeleteCharacter) {}
+PageTerminal::PageTerminal() : renderer_(kPageRendering), decoder_(control_code::DeleteCharacter) {}
 
 void PageTerminal::present(const TextScreen& screen, CursorView cursor) {
   std::string frame = bell_.take();

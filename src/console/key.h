@@ -16,10 +16,10 @@ inline constexpr std::uint8_t CtrlC = 3;  // the break key
 inline constexpr std::uint8_t CtrlD = 4;
 inline constexpr std::uint8_t CtrlE = 5;
 inline constexpr std::uint8_t CtrlF = 6;
-inline constexpr std::uint8_t CtrlG = 7;  // the bell
+inline constexpr std::uint8_t CtrlG = 7;      // the bell
 inline constexpr std::uint8_t Backspace = 8;  // Ctrl+H
-inline constexpr std::uint8_t Tab = 9;  // Ctrl+I
-inline constexpr std::uint8_t CtrlJ = 10;  // line feed; Ctrl+Enter
+inline constexpr std::uint8_t Tab = 9;        // Ctrl+I
+inline constexpr std::uint8_t CtrlJ = 10;     // line feed; Ctrl+Enter
 inline constexpr std::uint8_t CtrlK = 11;
 inline constexpr std::uint8_t CtrlL = 12;
 inline constexpr std::uint8_t Enter = 13;  // Ctrl+M, carriage return
@@ -79,7 +79,16 @@ inline constexpr std::uint8_t Alt = 4;
 
 enum class BaseKey : std::uint8_t {
   Character,  // a key that gives a character: code holds 0..255 (Enter 13, Esc 27, Ctrl+C 3, ...)
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
   Function,    // F1..F12: code holds the number
   Other,       // any other key without a character: ignored, no bell
   Unmappable,  // a character the 256-glyph set cannot show: refused with the bell

@@ -1,10 +1,9 @@
-#include "input/line_editor_internals.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
+#include "input/line_editor_internals.h"
 
 namespace tarvelo {
 
@@ -279,7 +278,7 @@ void LineEditor::toggleKeyLine() { console_.toggleFunctionKeyLine(); }
 void LineEditor::insertTab() {
   constexpr std::size_t kTabStop = 8;
   static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ',
-                                                               ' ', ' ', ' ', ' '};
+                                                              ' ', ' ', ' ', ' '};
   putGroup(kBlanks.data(), kTabStop - cursor_ % kTabStop);
 }
 
@@ -326,8 +325,7 @@ void LineEditor::moveCursorTo(std::size_t index) {
 }
 
 void LineEditor::writeForwardTo(std::size_t index) {
-  for (; shownIndex_ < index; ++shownIndex_)
-    console_.putChar(buffer_[shownIndex_]);
+  for (; shownIndex_ < index; ++shownIndex_) console_.putChar(buffer_[shownIndex_]);
 }
 
 void LineEditor::stepBackTo(std::size_t index) {

@@ -29,9 +29,7 @@ class LineEditor {
   std::string edit();
 
   // The line so far, and typed characters not yet put into it.
-  std::string_view line() const {
-    return {reinterpret_cast<const char*>(buffer_.data()), length_};
-  }
+  std::string_view line() const { return {reinterpret_cast<const char*>(buffer_.data()), length_}; }
   std::size_t cursor() const { return cursor_; }
   std::size_t pendingCount() const { return pendingCount_; }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "process/command_line.h"
 #include "console/key.h"
 #include "errors/run_time_error.h"
 #include "lifecycle/program.h"
+#include "process/command_line.h"
 #include "tty/fd_io.h"
 #include "tty/tty_back_end.h"
 
@@ -60,8 +60,8 @@ void followCommandLine(int argc, char** argv) {
 
 // A report on a fresh line of standard output, written without allocating: memory has run out.
 void writePlainReport(std::string_view text) {
-  for (const std::string_view part : {std::string_view(control_code::kLineEnd), text,
-                                      std::string_view(control_code::kLineEnd)})
+  for (const std::string_view part :
+       {std::string_view(control_code::kLineEnd), text, std::string_view(control_code::kLineEnd)})
     fd_io::writeAll(STDOUT_FILENO, part, fd_io::WhenNotReady::GiveUp);
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "input/prompted_input.h"
 #include "errors/program_end.h"
+#include "input/prompted_input.h"
 #include "questionnaire/scoring.h"
 #include "questionnaire/verdict_screen.h"
 
@@ -75,7 +75,14 @@ constexpr std::array<std::string_view, 17> kClosingLines = {
     "    please consult a psychiatrist, psychologist, social worker,",
     "    clergy person or counselor. You could look in the Yellow Pages.",
     "                      Or call 1-800-273-8255.",
-    "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
 
 void drawTitleScreen(Console& console, ScriptProgress& progress) {

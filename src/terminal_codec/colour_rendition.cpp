@@ -58,7 +58,8 @@ constexpr int nearestEntry(Rgb colour) {
 // Worked out when the program is compiled.
 constexpr std::array<int, 16> kPaletteEntryOfCga = [] {
   std::array<int, 16> entries{};
-  for (std::size_t colour = 0; colour < 16; ++colour) entries[colour] = nearestEntry(kCgaRgb[colour]);
+  for (std::size_t colour = 0; colour < 16; ++colour)
+    entries[colour] = nearestEntry(kCgaRgb[colour]);
   return entries;
 }();
 

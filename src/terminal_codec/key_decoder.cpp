@@ -69,20 +69,34 @@ struct NumberedKey {
 // CSI n ~ and rxvt's CSI n $ / ^ / @ : the editing keypad and the function keys by number. 25 to
 // 34 (the VT220's F13 to F20) are Shift+F3 to Shift+F10 on rxvt and the Linux console.
 constexpr std::array kTildeKeys = {
-    NumberedKey{1, named(BaseKey::Home)},       NumberedKey{2, named(BaseKey::Insert)},
-    NumberedKey{3, named(BaseKey::Delete)},     NumberedKey{4, named(BaseKey::End)},
-    NumberedKey{5, named(BaseKey::PageUp)},     NumberedKey{6, named(BaseKey::PageDown)},
-    NumberedKey{7, named(BaseKey::Home)},       NumberedKey{8, named(BaseKey::End)},
-    NumberedKey{11, function(1)},               NumberedKey{12, function(2)},
-    NumberedKey{13, function(3)},               NumberedKey{14, function(4)},
-    NumberedKey{15, function(5)},               NumberedKey{17, function(6)},
-    NumberedKey{18, function(7)},               NumberedKey{19, function(8)},
-    NumberedKey{20, function(9)},               NumberedKey{21, function(10)},
-    NumberedKey{23, function(11)},              NumberedKey{24, function(12)},
-    NumberedKey{25, function(3, modifier::Shift)}, NumberedKey{26, function(4, modifier::Shift)},
-    NumberedKey{28, function(5, modifier::Shift)}, NumberedKey{29, function(6, modifier::Shift)},
-    NumberedKey{31, function(7, modifier::Shift)}, NumberedKey{32, function(8, modifier::Shift)},
-    NumberedKey{33, function(9, modifier::Shift)}, NumberedKey{34, function(10, modifier::Shift)},
+    NumberedKey{1, named(BaseKey::Home)},
+    NumberedKey{2, named(BaseKey::Insert)},
+    NumberedKey{3, named(BaseKey::Delete)},
+    NumberedKey{4, named(BaseKey::End)},
+    NumberedKey{5, named(BaseKey::PageUp)},
+    NumberedKey{6, named(BaseKey::PageDown)},
+    NumberedKey{7, named(BaseKey::Home)},
+    NumberedKey{8, named(BaseKey::End)},
+    NumberedKey{11, function(1)},
+    NumberedKey{12, function(2)},
+    NumberedKey{13, function(3)},
+    NumberedKey{14, function(4)},
+    NumberedKey{15, function(5)},
+    NumberedKey{17, function(6)},
+    NumberedKey{18, function(7)},
+    NumberedKey{19, function(8)},
+    NumberedKey{20, function(9)},
+    NumberedKey{21, function(10)},
+    NumberedKey{23, function(11)},
+    NumberedKey{24, function(12)},
+    NumberedKey{25, function(3, modifier::Shift)},
+    NumberedKey{26, function(4, modifier::Shift)},
+    NumberedKey{28, function(5, modifier::Shift)},
+    NumberedKey{29, function(6, modifier::Shift)},
+    NumberedKey{31, function(7, modifier::Shift)},
+    NumberedKey{32, function(8, modifier::Shift)},
+    NumberedKey{33, function(9, modifier::Shift)},
+    NumberedKey{34, function(10, modifier::Shift)},
 };
 
 struct FinalKey {
@@ -311,9 +325,9 @@ Key modifiedCharacter(int character, std::uint8_t held) {
   if ((held & modifier::Ctrl) != 0) {
     if ((c >= 'a' && c <= 'z') || (c >= '@' && c <= '_'))
       return Key::character(static_cast<std::uint8_t>(c & 0x1F));
-    return lookUp(kCtrlCharacterKeys, [&](const CharacterKey& entry) {
-             return entry.character == c;
-           }).value_or(other());
+    return lookUp(kCtrlCharacterKeys,
+                  [&](const CharacterKey& entry) { return entry.character == c; })
+        .value_or(other());
   }
   if (c == cc::Tab) return Key::character(cc::Tab, held & modifier::Shift);
   if (c == cc::DeleteCharacter) return Key::character(cc::Backspace);
@@ -397,7 +411,8 @@ Decoded decodeSequence(std::string_view bytes) {
   }
   const auto sequence = scanSequence(bytes, 2);
   if (!sequence) return {};
-  if (sequence->broken) return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
+  if (sequence->broken)
+    return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
   return {sequence->length, bytes[1] == kCsiIntroducer ? csiKey(*sequence) : ss3Key(*sequence)};
 }
 

@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends for its keys into Keys: xterm / VT220 CSI and SS3 sequences
 // with modifier parameters, the Linux console's function keys, rxvt's modifier suffixes, st's
-// editing functions, ESC + character as Alt, UTF-8 text mapped to code page 437. Pure: it is fed bytes and asked for keys;
-// the caller owns the clock for the lone-Esc wait.
+// editing functions, ESC + character as Alt, UTF-8 text mapped to code page 437. Pure: it is fed
+// bytes and asked for keys; the caller owns the clock for the lone-Esc wait.
 #pragma once
 
 #include <cstdint>

@@ -30,7 +30,7 @@ struct TerminalSize {
 };
 
 struct RenderOptions {
-  bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII with stand-ins
+  bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII with stand-ins
   ColourPath colours = ColourPath::Sixteen;
   bool eraseInBackground = true;  // erased cells take the current background colour (bce)
   bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)

@@ -9,9 +9,9 @@
 
 #include "errors/device_errors.h"
 #include "terminal_codec/escape_sequences.h"
+#include "terminal_codec/window_notice.h"
 #include "tty/fd_io.h"
 #include "tty/terminal_capabilities.h"
-#include "terminal_codec/window_notice.h"
 
 namespace tarvelo {
 namespace {
@@ -83,8 +83,7 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options, streams.stdoutIsConsole);
 }
 
-Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options,
-                   bool guardsWindow)
+Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options, bool guardsWindow)
     : drawFd_(drawFd),
       ownsDrawFd_(ownsDrawFd),
       keyFd_(keyFd),

@@ -11,8 +11,8 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "terminal_codec/key_decoder.h"
-#include "tty/terminal_modes.h"
 #include "terminal_codec/terminal_renderer.h"
+#include "tty/terminal_modes.h"
 
 namespace tarvelo {
 

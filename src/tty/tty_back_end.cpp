@@ -57,7 +57,7 @@ void prepareStandardStreams() {
 TtyBackEnd::TtyBackEnd()
     : streams_(consoleStreams()),
       terminal_(streams_.stdinIsConsole || streams_.stdoutIsConsole ? Terminal::open(streams_)
-                                                                     : nullptr),
+                                                                    : nullptr),
       standardOutput_(STDOUT_FILENO),
       redirectedInput_(STDIN_FILENO) {}
 

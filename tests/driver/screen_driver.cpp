@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tty/tty_back_end.h"
-#include "errors/run_time_error.h"
 #include "driver/screen_script.h"
+#include "errors/run_time_error.h"
 #include "support/key_names.h"
+#include "tty/tty_back_end.h"
 
 namespace tarvelo {
 namespace {

@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "console/console.h"
 #include "console/key_source.h"
-#include "input/line_editor_internals.h"
 #include "console/output_stream.h"
-#include "screen/text_screen.h"
-#include "support/fakes.h"
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
+#include "fuzz_check.h"
+#include "input/line_editor_internals.h"
+#include "screen/text_screen.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -144,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<LineOnScreen> shown;
     keys.onWait = [&] {
       if (!shown) {
-        shown.emplace(LineOnScreen{screen, screen.cursorRow(), screen.cursorColumn(),
-                                   screen.scrollCount()});
+        shown.emplace(
+            LineOnScreen{screen, screen.cursorRow(), screen.cursorColumn(), screen.scrollCount()});
         FUZZ_REQUIRE(screen.cursorColumn() <= width);
       }
       shown->check(editor);

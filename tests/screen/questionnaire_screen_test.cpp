@@ -157,7 +157,8 @@ TEST_P(Verdicts, InItsPlaceAndColour) {
   }
   ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
   EXPECT_TRUE(screenShows(session.screen(), c.verdict, kLegend));
-  EXPECT_TRUE(screenShows(session.screen(), " 7|                     Thank you for taking this test."));
+  EXPECT_TRUE(
+      screenShows(session.screen(), " 7|                     Thank you for taking this test."));
 }
 
 INSTANTIATE_TEST_SUITE_P(

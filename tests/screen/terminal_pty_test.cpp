@@ -324,7 +324,8 @@ TEST(DriverOnTerminal, RedirectedOutputDrawsOnTheControllingTerminal) {
       {"color 7 4", "cls", "print to the file", "putc 65", "bell", "show overwrite", "key"},
       options);
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
-  EXPECT_TRUE(screenShows(session->screen(), " 1|A\n 1:r", {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
+  EXPECT_TRUE(screenShows(session->screen(), " 1|A\n 1:r",
+                          {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
   session->type("x");
   ASSERT_TRUE(session->waitForExit());
   EXPECT_EQ(run.fileText("stdout"), "to the file\r\n\a");

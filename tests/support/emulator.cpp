@@ -32,7 +32,6 @@ constexpr std::array<Rgb, 16> kCgaRgb = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-
 // Returns the CGA number and fills the RGB fields.
 int colourNumber(const VTermColor& colour, bool foreground, int& index, bool& isRgb, Rgb& rgb) {
   index = -1;
@@ -54,7 +53,8 @@ int colourNumber(const VTermColor& colour, bool foreground, int& index, bool& is
 }  // namespace
 
 int cgaColourOfAnsiIndex(int index) {
-  if (index >= 0 && index <= 15) return kCgaOfAnsi[static_cast<std::size_t>(index & 7)] + (index & 8);
+  if (index >= 0 && index <= 15)
+    return kCgaOfAnsi[static_cast<std::size_t>(index & 7)] + (index & 8);
   const auto* entry = std::find(kPaletteEntryOfCga.begin(), kPaletteEntryOfCga.end(), index);
   return entry != kPaletteEntryOfCga.end() ? static_cast<int>(entry - kPaletteEntryOfCga.begin())
                                            : kOtherColour;
@@ -70,17 +70,14 @@ struct EmulatorCallbacks {
         if (value->boolean != 0 && !self->cursorVisible_) ++self->cursorShows_;
         self->cursorVisible_ = value->boolean != 0;
         break;
-      case VTERM_PROP_CURSORBLINK:
-        self->cursorBlink_ = value->boolean != 0;
-        break;
+      case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = value->boolean != 0; break;
       case VTERM_PROP_CURSORSHAPE:
         self->cursorShape_ =
             value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorState::Shape::Underline
             : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorState::Shape::Bar
                                                                : CursorState::Shape::Block;
         break;
-      default:
-        break;
+      default: break;
     }
     return 1;
   }
@@ -136,10 +133,10 @@ ScreenCell Emulator::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
   ScreenCell cell;
   cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-  cell.foreground = colourNumber(raw.fg, true, cell.foregroundIndex, cell.foregroundIsRgb,
-                                 cell.foregroundRgb);
-  cell.background = colourNumber(raw.bg, false, cell.backgroundIndex, cell.backgroundIsRgb,
-                                 cell.backgroundRgb);
+  cell.foreground =
+      colourNumber(raw.fg, true, cell.foregroundIndex, cell.foregroundIsRgb, cell.foregroundRgb);
+  cell.background =
+      colourNumber(raw.bg, false, cell.backgroundIndex, cell.backgroundIsRgb, cell.backgroundRgb);
   cell.blink = raw.attrs.blink != 0;
   cell.bold = raw.attrs.bold != 0;
   cell.reverse = raw.attrs.reverse != 0;
