@@ -217,6 +217,21 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   });
 }
 
+// The bytes the key list of the tests gives for a key (what the screen tests type) decode to
+// that key, modifiers included.
+TEST(KeyDecoder, TheKeyListsXtermBytesDecodeToTheirKeys) {
+  for (const char* name :
+       {"Enter", "BS", "Tab", "Esc", "^C", "^T", "a", "Up", "Down", "Left", "Right", "Home",
+        "End", "Ins", "Del", "PgUp", "PgDn", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End",
+        "Ctrl+PgUp", "Ctrl+PgDn", "Ctrl+Up", "Alt+Left", "F1", "F4", "F5", "F12", "Shift+F1",
+        "Ctrl+F4", "Alt+F12", "Shift+Tab", "Ctrl+2", "Alt+X", "Alt+1", "Alt+BS", "Alt+Enter"}) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decodeAll(decoder, {testing::xtermBytes(name)}),
+              std::vector<Key>{testing::keyNamed(name)})
+        << name;
+  }
+}
+
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
   const struct {
     std::vector<std::string> reads;
