@@ -1,6 +1,6 @@
 // Draws frames of the screen model on an ECMA-48 / xterm terminal. Pure: it turns a model and a
 // cursor into bytes and keeps a shadow copy of what the terminal shows, so that each frame writes
-// only what changed. It knows no file descriptor; the terminal layer writes the bytes. The
+// only what changed. It knows no file descriptor; the back end writes the bytes. The
 // sequences it writes are those of escape_sequences.h: cursor moves (CUP, or CUU, CUD, CUF, CUB,
 // CHA, CR, BS and line feeds when shorter), SGR renditions (colour_rendition.h), erasing (ED 2
 // only when the terminal's content is unknown, EL and ECH for runs of blanks, only where the

@@ -1,4 +1,4 @@
-// The terminal layer under the real program: what a whole run costs in bytes, and the terminal
+// The tty back end under the real program: what a whole run costs in bytes, and the terminal
 // left as it was found on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>

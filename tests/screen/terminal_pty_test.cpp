@@ -1,4 +1,4 @@
-// The terminal layer in a real pseudo-terminal: the screen_driver runs screen operations through
+// The tty back end in a real pseudo-terminal: the screen_driver runs screen operations through
 // Console and Terminal, and libvterm shows what a person would see.
 #include <gtest/gtest.h>
 #include <signal.h>
