@@ -1,18 +1,13 @@
 #include "screen/text_screen.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "errors/run_time_error.h"
 
 namespace tarvelo {
 
 TextScreen::TextScreen(int width, int rows)
-    : width_(width), rows_(rows), cells_(static_cast<std::size_t>(width * rows)) {
-  // Only the program makes screens, 40 or 80 columns by 25 rows: any other is a fault of the
-  // caller, not a run-time error for the trap, and ends the process here.
-  if (width < 8 || rows < 2) std::abort();
-}
+    : width_(width), rows_(rows), cells_(static_cast<std::size_t>(width * rows)) {}
 
 void TextScreen::setColor(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)

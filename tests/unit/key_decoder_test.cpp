@@ -30,7 +30,7 @@ std::vector<Key> decodeAll(KeyDecoder& decoder, const std::vector<std::string>& 
 }
 
 struct DecodeCase {
-  const char* bytes;
+  std::string bytes;
   std::vector<Key> keys;
 };
 
@@ -39,7 +39,7 @@ void expectDecodes(const std::vector<DecodeCase>& cases, std::uint8_t erase = 12
     KeyDecoder decoder(erase);
     const auto keys = decodeAll(decoder, {c.bytes});
     std::string bytes;
-    for (char b : std::string(c.bytes))
+    for (char b : c.bytes)
       bytes += std::to_string(static_cast<unsigned char>(b)) + " ";
     ASSERT_EQ(keys.size(), c.keys.size()) << bytes;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -66,6 +66,8 @@ TEST(KeyDecoder, XtermCursorAndEditingKeysWithModifiers) {
       {"\x1B[1;6D", {k("Ctrl+Left")}},  // Ctrl+Shift
       {"\x1B[1;2C", {k("Right")}},     // Shift changes nothing on the cursor pad
       {"\x1B[1;3C", {k("Alt+Right")}},  // Alt: no use in a line
+      {"\x1B[1;9C", {k("Alt+Right")}},  // Meta, as Alt
+      {"\x1B[1;13D", {k("Ctrl+Alt+Left")}},  // Meta+Ctrl
       {"\x1B[1;5A", {k("Ctrl+Up")}},
       {"\x1B[2~", {k("Ins")}},
       {"\x1B[3~", {k("Del")}},
@@ -90,6 +92,9 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[14~", {fn(4)}},
       {"\x1B[15~", {fn(5)}},
       {"\x1B[17~", {fn(6)}},
+      {"\x1B[18~", {fn(7)}},
+      {"\x1B[19~", {fn(8)}},
+      {"\x1B[20~", {fn(9)}},
       {"\x1B[21~", {fn(10)}},
       {"\x1B[23~", {fn(11)}},
       {"\x1B[24~", {fn(12)}},
@@ -98,8 +103,30 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[[A", {fn(1)}},  // Linux console
       {"\x1B[[E", {fn(5)}},
       {"\x1B[25~", {k("Shift+F3")}},  // Shift+F3 on rxvt and the Linux console
+      {"\x1B[26~", {k("Shift+F4")}},
+      {"\x1B[28~", {k("Shift+F5")}},
+      {"\x1B[29~", {k("Shift+F6")}},
+      {"\x1B[31~", {k("Shift+F7")}},
       {"\x1B[34~", {k("Shift+F10")}},
       {"\x1BO2P", {k("Shift+F1")}},  // old xterm: modifier inside SS3
+  });
+}
+
+// The numeric keypad in application mode types what its keys show, from its first key (*) to its
+// last (9), Enter included.
+TEST(KeyDecoder, ApplicationKeypadTypesItsCharacters) {
+  expectDecodes({
+      {"\x1BOj", {ch('*')}},
+      {"\x1BOk", {ch('+')}},
+      {"\x1BOm", {ch('-')}},
+      {"\x1BOn", {ch('.')}},
+      {"\x1BOo", {ch('/')}},
+      {"\x1BOp", {ch('0')}},
+      {"\x1BOy", {ch('9')}},
+      {"\x1BOM", {ch(13)}},  // keypad Enter
+      {"\x1BOX", {ch('=')}},
+      {"\x1BOi", {k("Other")}},  // just before the keypad
+      {"\x1BO5y", {ch('9')}},         // a modifier does not change what the keypad types
   });
 }
 
@@ -111,7 +138,7 @@ TEST(KeyDecoder, RxvtModifierSuffixes) {
       {"\x1B[6^", {k("Ctrl+PgDn")}},
       {"\x1B[7^", {k("Ctrl+Home")}},
       {"\x1B[8^", {k("Ctrl+End")}},
-      {"\x1B[7$", {k("Home")}},
+      {"\x1B[7$x", {k("Home"), ch('x')}},
       {"\x1B[8@", {k("Ctrl+End")}},
       {"\x1B[11^", {k("Ctrl+F1")}},
       {"\x1B[23$", {k("Shift+F11")}},
@@ -171,6 +198,14 @@ TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
       {"\x1B[9;2u", {k("Shift+Tab")}},
       {"\x1B[97;3u", {k("Alt+A")}},
       {"\x1B[127;5u", {ch(127)}},  // Ctrl+Backspace
+      {"\x1B[127u", {ch(8)}},      // Backspace as kitty reports it
+      {"\x1B[27;2;127~", {ch(8)}},  // Shift+Backspace under modifyOtherKeys
+      {"\x1B[27;5;8~", {ch(127)}},  // Ctrl+Backspace sent as Ctrl+H
+      {"\x1B[97;9u", {k("Alt+A")}},   // Meta+a, as Alt
+      {"\x1B[27;5;97~", {ch(1)}},         // Ctrl+a, the first letter
+      {"\x1B[27;5;122~", {ch(26)}},       // Ctrl+z, the last letter
+      {"\x1B[27;5;45~", {ch(31)}},        // Ctrl+-, as the PC keyboard gives it
+      {"\x1B[27;5;95~", {ch(31)}},        // Ctrl+_
   });
   std::vector<DecodeCase> eraseIsBackspace = {
       {"\x08", {ch(8)}},
@@ -201,6 +236,16 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xF0\x9F\x98\x80", {k("Unmappable")}},
       {"\xE9x", {ch(130), ch('x')}},       // a lone Latin-1 é
       {"\xC0\xAF", {k("Unmappable"), k("Unmappable")}},  // overlong: two Latin-1 bytes
+      // Overlong after E0 (below A0): each byte on its own, à then ¿.
+      {"\xE0\x9F\xBF", {ch(133), k("Unmappable"), ch(168)}},
+      {"\xE0\xA0\x80", {k("Unmappable")}},  // U+0800, the first three-byte character
+      // A surrogate (ED A0..): í, the no-break space, and a lone continuation byte.
+      {"\xED\xA0\x80", {ch(161), ch(255), k("Unmappable")}},
+      {"\xF0\x90\x80\x80", {k("Unmappable")}},  // U+10000, the first four-byte one
+      // Overlong after F0 (below 90) and beyond U+10FFFF after F4 (90 on): byte by byte.
+      {"\xF0\x8F\xBF\xBF", {k("Unmappable"), k("Unmappable"), ch(168), ch(168)}},
+      {"\xF4\x90\x80\x80",
+       {ch(147), k("Unmappable"), k("Unmappable"), k("Unmappable")}},
   });
 }
 
@@ -214,6 +259,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"\x1B[[Z", {k("Other")}},
       {"\x1BOz", {k("Other")}},
       {"\x1B[12\x03", {ch(3)}},  // a control byte breaks the sequence; it counts on its own
+      {"\x1B\x1B[12\x03", {ch(3)}},  // the same after Alt's Esc
+      // Cut at 64 bytes, a sequence is skipped through its final byte, a '$' at the cut too.
+      {"\x1B[" + std::string(62, '1') + "$xy", {ch('y')}},
   });
 }
 
