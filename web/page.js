@@ -223,12 +223,6 @@
     terminal.focus();
   });
 
-  // A run's exit unwinds its instance with an ExitStatus, which may surface as a rejected
-  // promise of the key wait it resumed from: that is the end of the run, not an error.
-  window.addEventListener('unhandledrejection', (event) => {
-    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
-  });
-
   window.tarveloPage = {
     terminal: terminal,
     state: state,

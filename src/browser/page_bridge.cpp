@@ -22,6 +22,8 @@ EM_ASYNC_JS(void, jsWaitForKeyBytes, (int timeoutMilliseconds), {
 
 EM_JS(void, jsDiscardKeyBytes, (), { Module.page.discardKeys(); });
 
+EM_JS(void, jsReportRunEnd, (int status), { Module.onExit(status); });
+
 }  // namespace
 
 void writeToScreen(std::string_view bytes) { jsWriteToScreen(bytes.data(), bytes.size()); }
@@ -35,5 +37,7 @@ void waitForKeyBytes(int timeoutMilliseconds) { jsWaitForKeyBytes(timeoutMillise
 void discardKeyBytes() { jsDiscardKeyBytes(); }
 
 void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+void reportRunEnd(int status) { jsReportRunEnd(status); }
 
 }  // namespace tarvelo::page

@@ -49,6 +49,7 @@ export async function launchBrowser() {
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for.

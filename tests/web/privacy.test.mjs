@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 
 import { fileUrl, PageSession, pageSuite } from './harness.mjs';
 
-const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/page.js'];
+const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/page.js', '/icon.png'];
 
 const suite = pageSuite();
 
