@@ -1,6 +1,7 @@
-// The web page as a person uses it: Debian's Chromium, headless, driven by puppeteer-core, with
-// keys typed as keyboard events and the screen read back from xterm.js's buffer cell by cell.
-// The page is served from 127.0.0.1 by a small static server, or opened as a file.
+// The web page as a person uses it: Debian's Chromium (or Firefox ESR, through WebDriver BiDi),
+// headless, driven by puppeteer-core, with keys typed as keyboard events and the screen read back
+// from xterm.js's buffer cell by cell. The page is served from 127.0.0.1 by a small static
+// server, or opened as a file. WebKit is driven from webkit.mjs with the same page-side parts.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -24,21 +25,29 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
-function chromiumPath() {
-  if (process.env.TARVELO_CHROMIUM) return process.env.TARVELO_CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+function commandPath(name) {
+  return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
 }
 
-export async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--hide-scrollbars', '--mute-audio'];
-  // Chromium refuses to start as root with its sandbox; nobody else loses it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: false, userDataDir: profile, args,
-  });
+const engines = {
+  chromium: () => {
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--hide-scrollbars', '--mute-audio'];
+    // Chromium refuses to start as root with its sandbox; nobody else loses it.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    return { executablePath: process.env.TARVELO_CHROMIUM ?? commandPath('chromium'), headless: false, args };
+  },
+  // puppeteer-core speaks WebDriver BiDi to Firefox, which Firefox ESR has built in.
+  firefox: () => ({
+    browser: 'firefox', executablePath: process.env.TARVELO_FIREFOX ?? commandPath('firefox-esr'),
+    headless: true,
+  }),
+};
+
+export async function launchBrowser(engine = 'chromium') {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tarvelo-${engine}-`));
+  const browser = await puppeteer.launch({ ...engines[engine](), userDataDir: profile });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -52,19 +61,31 @@ const contentTypes = {
   '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for.
-export async function servePage(dir = pageDir) {
+const troubleProbeName = 'trouble-probe.js';
+
+// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for. With
+// `troubleProbe`, index.html loads recordTroubles before any script of its own, for a browser
+// driver that cannot add a script to a new document itself.
+export async function servePage(dir = pageDir, { troubleProbe = false } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (troubleProbe && name === `/${troubleProbeName}`) {
+      response.writeHead(200, { 'Content-Type': contentTypes['.js'] }).end(`(${recordTroubles})();`);
+      return;
+    }
     const file = path.join(dir, name === '/' ? 'index.html' : name);
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
+    let body = fs.readFileSync(file);
+    if (troubleProbe && name === '/') {
+      body = body.toString().replace('<head>', `<head><script src="${troubleProbeName}"></script>`);
+    }
     response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
@@ -89,6 +110,67 @@ export function pageSuite() {
   return suite;
 }
 
+// Runs in the page before its own scripts: keeps what a browser's console would show as an
+// error (an uncaught exception, a rejected promise nobody handled, a file that did not load, a
+// request the page's policy refused, a console.error call) in window.pageTroubles, and the
+// policy's refusals also in window.policyViolations.
+export function recordTroubles() {
+  window.pageTroubles = [];
+  window.policyViolations = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    const violation = `${event.violatedDirective} ${event.blockedURI}`;
+    window.policyViolations.push(violation);
+    window.pageTroubles.push(`refused by the policy: ${violation}`);
+  });
+  window.addEventListener('error', (event) => {
+    window.pageTroubles.push(event instanceof ErrorEvent ? `uncaught: ${event.message}`
+      : `not loaded: ${event.target.src ?? event.target.href}`);
+  }, true);
+  window.addEventListener('unhandledrejection', (event) => {
+    window.pageTroubles.push(`rejected promise: ${event.reason?.name ?? event.reason}`);
+  });
+  const consoleError = console.error.bind(console);
+  console.error = (...parts) => {
+    window.pageTroubles.push(`console.error: ${parts.join(' ')}`);
+    consoleError(...parts);
+  };
+}
+
+// In the page: the run waits for a key (or has ended) and every frame is on the screen.
+export const settledInPage = () => window.tarveloPage?.settled() === true;
+
+// In the page: the 25 rows of 80 cells, each its character, foreground and background as RGB,
+// and blink.
+export function readScreenInPage() {
+  const { terminal } = window.tarveloPage;
+  const theme = terminal.options.theme;
+  const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+    'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+    'brightCyan', 'brightWhite'];
+  const colour = (palette, rgb, value, fallback) => {
+    if (palette) return theme[names[value]].toLowerCase();
+    if (rgb) return '#' + value.toString(16).padStart(6, '0');
+    return fallback.toLowerCase();
+  };
+  const buffer = terminal.buffer.active;
+  const out = [];
+  for (let y = 0; y < terminal.rows; y += 1) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    const cells = [];
+    for (let x = 0; x < terminal.cols; x += 1) {
+      const cell = line.getCell(x);
+      cells.push({
+        char: cell.getChars() || ' ',
+        fg: colour(cell.isFgPalette(), cell.isFgRGB(), cell.getFgColor(), theme.foreground),
+        bg: colour(cell.isBgPalette(), cell.isBgRGB(), cell.getBgColor(), theme.background),
+        blink: cell.isBlink() !== 0,
+      });
+    }
+    out.push(cells);
+  }
+  return out;
+}
+
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
 
 // One open page: typing, waiting until the program waits for a key, reading the screen.
@@ -97,11 +179,7 @@ export class PageSession {
     const page = await browser.newPage();
     await page.setViewport(viewport);
     const session = new PageSession(page);
-    await page.evaluateOnNewDocument(() => {
-      window.policyViolations = [];
-      document.addEventListener('securitypolicyviolation',
-        (event) => window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
-    });
+    await page.evaluateOnNewDocument(recordTroubles);
     await page.goto(url);
     await session.settle();
     session.loaded = true;
@@ -126,7 +204,7 @@ export class PageSession {
 
   // Until the program waits for a key (or its run has ended) with every frame parsed.
   async settle() {
-    await this.page.waitForFunction(() => window.tarveloPage?.settled(), { timeout: 10000, polling: 5 });
+    await this.page.waitForFunction(settledInPage, { timeout: 10000, polling: 5 });
   }
 
   // Types text key by key; CR, LF and CR LF are Enter, 0x03 is Ctrl+C. Settles after each Enter
@@ -162,42 +240,24 @@ export class PageSession {
     await this.page.keyboard.up('Control');
   }
 
+  async click(selector) {
+    await this.page.click(selector);
+    await this.settle();
+  }
+
   state() {
     return this.page.evaluate(() => ({ ...window.tarveloPage.state }));
   }
 
   // The 25 rows of 80 cells: character, foreground and background as RGB, and blink.
   async screen() {
-    const rows = await this.page.evaluate(() => {
-      const { terminal } = window.tarveloPage;
-      const theme = terminal.options.theme;
-      const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-        'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-        'brightCyan', 'brightWhite'];
-      const colour = (palette, rgb, value, fallback) => {
-        if (palette) return theme[names[value]].toLowerCase();
-        if (rgb) return '#' + value.toString(16).padStart(6, '0');
-        return fallback.toLowerCase();
-      };
-      const buffer = terminal.buffer.active;
-      const out = [];
-      for (let y = 0; y < terminal.rows; y += 1) {
-        const line = buffer.getLine(buffer.viewportY + y);
-        const cells = [];
-        for (let x = 0; x < terminal.cols; x += 1) {
-          const cell = line.getCell(x);
-          cells.push({
-            char: cell.getChars() || ' ',
-            fg: colour(cell.isFgPalette(), cell.isFgRGB(), cell.getFgColor(), theme.foreground),
-            bg: colour(cell.isBgPalette(), cell.isBgRGB(), cell.getBgColor(), theme.background),
-            blink: cell.isBlink() !== 0,
-          });
-        }
-        out.push(cells);
-      }
-      return out;
-    });
+    const rows = await this.page.evaluate(readScreenInPage);
     return new Screen(rows);
+  }
+
+  // Everything the console showed as an error, and what the page itself caught of it.
+  async troubles() {
+    return [...this.errors, ...await this.page.evaluate(() => window.pageTroubles)];
   }
 
   async close() {
