@@ -6,7 +6,7 @@
 #include "lifecycle/program.h"
 
 int main() {
-  tarvelo::BrowserBackEnd backEnd;
+  tarvelo::BrowserBackEnd backEnd(tarvelo::page::plainTextWanted());
   const int status = tarvelo::runProgram(backEnd);
   tarvelo::page::reportRunEnd(status);
   return status;

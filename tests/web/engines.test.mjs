@@ -31,7 +31,7 @@ for (const [engine, launch] of Object.entries(engines)) {
     let server;
     before(async () => {
       browser = await launch();
-      server = await servePage(undefined, { troubleProbe: engine === 'webkit' });
+      server = await servePage(undefined, { probe: engine === 'webkit' });
     });
     after(async () => {
       await browser?.close();

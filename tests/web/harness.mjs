@@ -61,18 +61,19 @@ const contentTypes = {
   '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
 };
 
-const troubleProbeName = 'trouble-probe.js';
+const probeName = 'test-probe.js';
 
-// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for. With
-// `troubleProbe`, index.html loads recordTroubles before any script of its own, for a browser
-// driver that cannot add a script to a new document itself.
-export async function servePage(dir = pageDir, { troubleProbe = false } = {}) {
+// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for. With `probe`,
+// index.html first loads what PageSession adds to a new document (watchThePage, recordTroubles),
+// for a browser driver that cannot add a script itself.
+export async function servePage(dir = pageDir, { probe = false } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    if (troubleProbe && name === `/${troubleProbeName}`) {
-      response.writeHead(200, { 'Content-Type': contentTypes['.js'] }).end(`(${recordTroubles})();`);
+    if (probe && name === `/${probeName}`) {
+      response.writeHead(200, { 'Content-Type': contentTypes['.js'] })
+        .end(`(${watchThePage})();\n(${recordTroubles})();\n`);
       return;
     }
     const file = path.join(dir, name === '/' ? 'index.html' : name);
@@ -81,8 +82,8 @@ export async function servePage(dir = pageDir, { troubleProbe = false } = {}) {
       return;
     }
     let body = fs.readFileSync(file);
-    if (troubleProbe && name === '/') {
-      body = body.toString().replace('<head>', `<head><script src="${troubleProbeName}"></script>`);
+    if (probe && name === '/') {
+      body = body.toString().replace('<head>', `<head><script src="${probeName}"></script>`);
     }
     response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
     response.end(body);
@@ -136,13 +137,18 @@ export function recordTroubles() {
   };
 }
 
-// In the page: the run waits for a key (or has ended) and every frame is on the screen.
-export const settledInPage = () => window.tarveloPage?.settled() === true;
+// In the page: the program waits (or its run has ended) with all it wrote on the page: the shown
+// view is no longer busy.
+export function settledInPage() {
+  const view = document.getElementById('plain-view').hidden
+    ? document.getElementById('screen') : document.getElementById('plain-view');
+  return view.getAttribute('aria-busy') === 'false';
+}
 
 // In the page: the 25 rows of 80 cells, each its character, foreground and background as RGB,
 // and blink.
 export function readScreenInPage() {
-  const { terminal } = window.tarveloPage;
+  const { terminal } = window.tarveloTest;
   const theme = terminal.options.theme;
   const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
     'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
@@ -173,12 +179,72 @@ export function readScreenInPage() {
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
 
+// A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
+export const phone = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/130.0.0.0 Mobile Safari/537.36',
+};
+
+// What the tests watch of a run, set up in the page before its scripts: the xterm.js terminal
+// the page makes (through the global that xterm.js defines), when its frames are parsed, and the
+// runs of the program with their exit (through the factory tarvelo.js defines). Nothing of it is
+// in the page as shipped.
+export function watchThePage() {
+  const watched = { terminal: null, runs: 0, running: false, exitStatus: null,
+    firstFrameAt: null, lastFrameAt: null };
+  window.tarveloTest = watched;
+  const wrapOnce = (name, wrap) => {
+    let value;
+    Object.defineProperty(window, name, {
+      configurable: true,
+      get: () => value,
+      set: (given) => { value = wrap(given); },
+    });
+  };
+  wrapOnce('Terminal', (Terminal) => class extends Terminal {
+    constructor(...options) {
+      super(...options);
+      watched.terminal = this;
+    }
+
+    write(data, parsed) {
+      super.write(data, () => {
+        watched.lastFrameAt = performance.now();
+        watched.firstFrameAt ??= watched.lastFrameAt;
+        parsed?.();
+      });
+    }
+  });
+  wrapOnce('createTarvelo', (create) => (options) => {
+    watched.runs += 1;
+    watched.running = true;
+    watched.exitStatus = null;
+    const { onExit, onAbort } = options;
+    return create({
+      ...options,
+      onExit: (status) => {
+        watched.running = false;
+        watched.exitStatus = status;
+        onExit(status);
+      },
+      onAbort: (reason) => {
+        watched.running = false;
+        onAbort(reason);
+      },
+    });
+  });
+}
+
 // One open page: typing, waiting until the program waits for a key, reading the screen.
+// `device` is a viewport, or `phone` above.
 export class PageSession {
-  static async open(browser, url, viewport = { width: 1000, height: 720 }) {
+  static async open(browser, url, device = { width: 1000, height: 720 }) {
     const page = await browser.newPage();
-    await page.setViewport(viewport);
+    if (device.viewport) await page.emulate(device);
+    else await page.setViewport(device);
     const session = new PageSession(page);
+    await page.evaluateOnNewDocument(watchThePage);
     await page.evaluateOnNewDocument(recordTroubles);
     await page.goto(url);
     await session.settle();
@@ -202,7 +268,8 @@ export class PageSession {
     });
   }
 
-  // Until the program waits for a key (or its run has ended) with every frame parsed.
+  // Until the program waits (or its run has ended) with all it wrote on the page: the shown
+  // view is no longer busy.
   async settle() {
     await this.page.waitForFunction(settledInPage, { timeout: 10000, polling: 5 });
   }
@@ -246,7 +313,10 @@ export class PageSession {
   }
 
   state() {
-    return this.page.evaluate(() => ({ ...window.tarveloPage.state }));
+    return this.page.evaluate(() => {
+      const { runs, running, exitStatus } = window.tarveloTest;
+      return { runs, running, exitStatus };
+    });
   }
 
   // The 25 rows of 80 cells: character, foreground and background as RGB, and blink.
@@ -258,6 +328,37 @@ export class PageSession {
   // Everything the console showed as an error, and what the page itself caught of it.
   async troubles() {
     return [...this.errors, ...await this.page.evaluate(() => window.pageTroubles)];
+  }
+
+  // The plain view's log: the program's lines as the page shows them, in order.
+  logLines() {
+    return this.page.$$eval('#log .line', (lines) => lines.map((line) => line.textContent));
+  }
+
+  // The line the program waits on, as the label of the answer form.
+  prompt() {
+    return this.page.$eval('#answer-form', (form) =>
+      (form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent));
+  }
+
+  // Taps the visible button of this accessible name, as a finger does, and waits for the
+  // program's answer.
+  async tap(name) {
+    const button = await this.page.waitForSelector(`::-p-aria(${name})`, { visible: true, timeout: 2000 });
+    await button.tap();
+    await this.settle();
+  }
+
+  // Text as a phone's virtual keyboard sends it to the focused field: inserted text, then its
+  // Enter key as keyCode 229 with the line feed inserted. Waits for the program's answer.
+  async virtualKeyboardLine(text) {
+    const cdp = this.cdp ??= await this.page.createCDPSession();
+    if (text !== '') await cdp.send('Input.insertText', { text });
+    const key = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified' };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+    await cdp.send('Input.insertText', { text: '\n' });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await this.settle();
   }
 
   async close() {

@@ -1,7 +1,7 @@
 // The web page in WebKit: Debian's WebKitWebDriver drives WebKitGTK's MiniBrowser, through
 // selenium-webdriver, in an X server of its own (Xvfb). The page-side parts are the harness's:
-// the same trouble probe (loaded by the page server, since WebDriver cannot add a script to a new
-// document), the same wait for the program and the same screen reader.
+// the same watch on the page and trouble probe (loaded by the page server, since WebDriver cannot
+// add a script to a new document), the same wait for the program and the same screen reader.
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 
