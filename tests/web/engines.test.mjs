@@ -1,22 +1,16 @@
 // The page in each engine a person may have: Chromium, Firefox ESR (puppeteer-core over WebDriver
-// BiDi) and WebKit (WebKitGTK through its WebDriver). Each reaches every result and ends each run
-// with nothing on the console: no uncaught exception, no rejected promise, no refused request.
+// BiDi) and WebKit (WebKitGTK through its WebDriver). In each, the console view and the plain
+// view at a phone's size, tapped, reach every result, and every run ends with nothing on the
+// console: no uncaught exception, no rejected promise, no refused request.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, PageSession, servePage } from './harness.mjs';
+import { launchBrowser, PageSession, phone, results, servePage } from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
-
-// Answers for the ten statements, and the result each gives.
-const runs = [
-  { answers: '1000001000', result: 'You do not seem to be suffering from serious depression.' },
-  { answers: '1101001000', result: 'You may be suffering from serious depression.' },
-  { answers: '0010000000', result: 'You have made a very serious statement and should seek immediate help!' },
-];
 
 async function launchPuppeteer(engine) {
   const browser = await launchBrowser(engine);
-  return { open: (url) => PageSession.open(browser, url), close: () => browser.close() };
+  return { open: (url, device) => PageSession.open(browser, url, device), close: () => browser.close() };
 }
 
 const engines = {
@@ -40,14 +34,31 @@ for (const [engine, launch] of Object.entries(engines)) {
 
     test('the console view: every result, one run after another, and no console error', async () => {
       const session = await browser.open(server.url);
-      for (const [index, run] of runs.entries()) {
+      for (const [index, result] of results.entries()) {
         if (index > 0) await session.click('#again');
         assert.ok((await session.screen()).rowOf('DEPRESSION TEST'), 'the title screen');
         await session.answer('');
-        for (const answer of run.answers) await session.answer(answer);
+        for (const answer of result.answers) await session.answer(answer);
         const screen = await session.screen();
-        assert.ok(screen.rowOf(run.result), `${run.result}\n${screen.all()}`);
+        assert.ok(screen.rowOf(result.verdict), `${result.verdict}\n${screen.all()}`);
         await session.answer('');
+      }
+      assert.deepEqual(await session.troubles(), []);
+      await session.close();
+    });
+
+    test('the plain view on a phone: every result by taps alone, and no console error', async () => {
+      const session = await browser.open(server.url, phone);
+      for (const [index, result] of results.entries()) {
+        if (index > 0) await session.tap('Take the test again');
+        assert.equal((await session.logLines())[0], 'DEPRESSION TEST');
+        await session.tap('Continue');
+        for (const answer of result.answers) await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+        const log = await session.logLines();
+        assert.ok(log.includes(result.verdict), `${result.verdict}: ${log.join(' | ')}`);
+        assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
+        await session.tap('Continue');
+        assert.equal(await session.prompt(), '', 'the run has ended');
       }
       assert.deepEqual(await session.troubles(), []);
       await session.close();

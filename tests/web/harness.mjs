@@ -25,6 +25,16 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
+// The answers to the ten statements that reach each of the three results, and its verdict.
+export const results = [
+  { name: 'not depressed', answers: '1000001000',
+    verdict: 'You do not seem to be suffering from serious depression.' },
+  { name: 'may suffer', answers: '1101001000',
+    verdict: 'You may be suffering from serious depression.' },
+  { name: 'serious statement', answers: '0010000000',
+    verdict: 'You have made a very serious statement and should seek immediate help!' },
+];
+
 function commandPath(name) {
   return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
 }
@@ -175,6 +185,17 @@ export function readScreenInPage() {
     out.push(cells);
   }
   return out;
+}
+
+// In the page: the plain view's log, its lines in order.
+export function logLinesInPage() {
+  return [...document.querySelectorAll('#log .line')].map((line) => line.textContent);
+}
+
+// In the page: the line the program waits on, the label of the plain view's answer form.
+export function promptInPage() {
+  const form = document.getElementById('answer-form');
+  return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
 }
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
@@ -332,13 +353,12 @@ export class PageSession {
 
   // The plain view's log: the program's lines as the page shows them, in order.
   logLines() {
-    return this.page.$$eval('#log .line', (lines) => lines.map((line) => line.textContent));
+    return this.page.evaluate(logLinesInPage);
   }
 
   // The line the program waits on, as the label of the answer form.
   prompt() {
-    return this.page.$eval('#answer-form', (form) =>
-      (form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent));
+    return this.page.evaluate(promptInPage);
   }
 
   // Taps the visible button of this accessible name, as a finger does, and waits for the

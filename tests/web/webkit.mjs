@@ -6,8 +6,9 @@ import { spawn } from 'node:child_process';
 import net from 'node:net';
 
 import { Builder, By, Key } from 'selenium-webdriver';
+import { Pointer } from 'selenium-webdriver/lib/input.js';
 
-import { readScreenInPage, Screen, settledInPage } from './harness.mjs';
+import { logLinesInPage, promptInPage, readScreenInPage, Screen, settledInPage } from './harness.mjs';
 
 // Starts Xvfb on TARVELO_XVFB_DISPLAY (a number) or else on a display it finds free; resolves
 // to the display's name once the server is up.
@@ -77,8 +78,11 @@ class WebKitBrowser {
     this.stop = stop;
   }
 
-  async open(url, viewport = { width: 1000, height: 720 }) {
-    await this.driver.manage().window().setRect(viewport);
+  // `device` is a viewport or the harness's phone, whose size the window takes (a MiniBrowser
+  // window is at least about 450 px wide); WebKitGTK has no phone emulation, but takes taps.
+  async open(url, device = { width: 1000, height: 720 }) {
+    const { width, height } = device.viewport ?? device;
+    await this.driver.manage().window().setRect({ width, height });
     await this.driver.get(url);
     const session = new WebKitSession(this.driver);
     await session.settle();
@@ -113,6 +117,30 @@ class WebKitSession {
   async click(selector) {
     await this.driver.findElement(By.css(selector)).click();
     await this.settle();
+  }
+
+  // Taps the shown button of this name with a finger, scrolled to it first as a person would,
+  // and waits for the program's answer.
+  async tap(name) {
+    const button = await this.driver.executeScript((text) => {
+      const found = [...document.querySelectorAll('button')]
+        .find((candidate) => !candidate.closest('[hidden]') && candidate.textContent.trim() === text);
+      found?.scrollIntoView({ block: 'center' });
+      return found;
+    }, name);
+    if (!button) throw new Error(`no button "${name}" shown`);
+    const finger = new Pointer('finger', Pointer.Type.TOUCH);
+    await this.driver.actions().insert(finger, finger.move({ origin: button }), finger.press(),
+      finger.release()).perform();
+    await this.settle();
+  }
+
+  logLines() {
+    return this.driver.executeScript(logLinesInPage);
+  }
+
+  prompt() {
+    return this.driver.executeScript(promptInPage);
   }
 
   async screen() {
