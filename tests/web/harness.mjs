@@ -46,7 +46,8 @@ const engines = {
       '--hide-scrollbars', '--mute-audio'];
     // Chromium refuses to start as root with its sandbox; nobody else loses it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    return { executablePath: process.env.TARVELO_CHROMIUM ?? commandPath('chromium'), headless: false, args };
+    const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ?? commandPath('chromium');
+    return { executablePath, headless: false, args };
   },
   // puppeteer-core speaks WebDriver BiDi to Firefox, which Firefox ESR has built in.
   firefox: () => ({
@@ -98,10 +99,14 @@ export async function servePage(dir = pageDir, { probe = false } = {}) {
     response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
     response.end(body);
   });
+  const connections = [];
+  server.on('connection', (socket) => connections.push(socket));
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
+    // Every byte sent so far, headers included: what the browser was sent over the wire.
+    bytesSent: () => connections.reduce((total, socket) => total + socket.bytesWritten, 0),
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
@@ -260,13 +265,15 @@ export function watchThePage() {
 // One open page: typing, waiting until the program waits for a key, reading the screen.
 // `device` is a viewport, or `phone` above.
 export class PageSession {
-  static async open(browser, url, device = { width: 1000, height: 720 }) {
+  // `inPage` are more functions to run in the page before its scripts.
+  static async open(browser, url, device = { width: 1000, height: 720 }, inPage = []) {
     const page = await browser.newPage();
     if (device.viewport) await page.emulate(device);
     else await page.setViewport(device);
     const session = new PageSession(page);
     await page.evaluateOnNewDocument(watchThePage);
     await page.evaluateOnNewDocument(recordTroubles);
+    for (const setUp of inPage) await page.evaluateOnNewDocument(setUp);
     await page.goto(url);
     await session.settle();
     session.loaded = true;
