@@ -88,7 +88,7 @@ function watchForTitle() {
 async function openPlainOnPhone() {
   const context = await browser.createBrowserContext();
   const ownServer = await servePage();
-  const session = await PageSession.open(context, `${ownServer.url}#plain`, phone, [watchForTitle]);
+  const session = await PageSession.open(context, `${ownServer.url}#plain`, phone, { inPage: [watchForTitle] });
   return {
     session, server: ownServer,
     close: async () => {

@@ -124,8 +124,20 @@
     }
   }
 
-  // xterm.js and its styles, fetched the first time the console is shown.
+  // The font size of the console's cells: the largest up to 16 px with which the 80 columns fit
+  // the window (a cell of the fonts named is about 0.6 of the font size wide).
+  function consoleFontSize() {
+    const width = document.documentElement.clientWidth - 32;
+    return Math.max(6, Math.min(16, Math.floor(width / 80 / 0.6)));
+  }
+
+  // xterm.js and its styles, fetched the first time the console is shown. The screen's room is
+  // kept meanwhile (cells of DejaVu Sans Mono), so nothing moves when it comes.
   function loadConsole() {
+    const size = consoleFontSize();
+    const screen = document.getElementById('screen');
+    screen.style.minWidth = Math.ceil(80 * size * 0.6021) + 'px';
+    screen.style.minHeight = 25 * Math.ceil(size * 1.164) + 'px';
     const style = document.createElement('link');
     style.rel = 'stylesheet';
     style.href = 'xterm.css';
@@ -134,6 +146,8 @@
     script.src = 'xterm.js';
     script.onload = () => {
       consoleView = makeConsoleView();
+      screen.style.minWidth = '';
+      screen.style.minHeight = '';
       if (shown === 'console') consoleView.freshRun();
     };
     document.body.appendChild(script);
@@ -173,16 +187,9 @@
     const againButton = document.getElementById('again');
     const screenReaderSwitch = document.getElementById('screen-reader');
 
-    // The largest font up to 16 px with which the 80 columns fit the window (a cell of these
-    // fonts is about 0.6 of the font size wide).
-    function fittingFontSize() {
-      const width = document.documentElement.clientWidth - 32;
-      return Math.max(6, Math.min(16, Math.floor(width / columns / 0.6)));
-    }
-
     const terminal = new Terminal({
       cols: columns, rows: rows, scrollback: 0, theme: cgaTheme, fontFamily: fontStack,
-      fontSize: fittingFontSize(), cursorBlink: true, cursorStyle: 'underline',
+      fontSize: consoleFontSize(), cursorBlink: true, cursorStyle: 'underline',
       minimumContrastRatio: 1, drawBoldTextInBrightColors: false, screenReaderMode: false,
     });
     terminal.open(screenElement);
@@ -305,8 +312,38 @@
     // The covers follow the cells when the screen changes size (zoom, fonts, window).
     new ResizeObserver(layBlinkCovers).observe(screenElement);
     window.addEventListener('resize', () => {
-      const size = fittingFontSize();
+      const size = consoleFontSize();
       if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+    });
+
+    // Text from a virtual keyboard comes as inserted text, after a key event with keyCode 229 or
+    // none at all, and its Enter as a line feed. xterm.js takes such text only in part (none in
+    // screen-reader mode, and a 229 key's text after a task of its own, which can miss it), so
+    // the page takes it here, before xterm.js sees it; a line feed counts as Enter. Text that
+    // follows a real key's event is xterm.js's own, as is composed text.
+    let realKeyDown = false;
+    screenElement.addEventListener('keydown', (event) => {
+      realKeyDown = event.keyCode !== 229;
+      if (!realKeyDown) event.stopPropagation();
+    }, true);
+    screenElement.addEventListener('keyup', () => { realKeyDown = false; }, true);
+    screenElement.addEventListener('input', (event) => {
+      const inserted = event.inputType === 'insertText' || event.inputType === 'insertLineBreak';
+      if (inserted && !realKeyDown) {
+        event.stopPropagation();
+        textarea.value = '';
+        if (keys && run === keys) keys.send((event.data ?? '\n').replace(/\r?\n/g, '\r'));
+      }
+      realKeyDown = false;
+    }, true);
+    // Shift+Tab has no use in the line editor: it leaves the screen for the controls under it.
+    terminal.attachCustomKeyEventHandler((event) => {
+      if (event.key !== 'Tab' || !event.shiftKey) return true;
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        document.getElementById(againButton.hidden ? 'screen-reader' : 'again').focus();
+      }
+      return false;
     });
 
     terminal.onData((data) => {

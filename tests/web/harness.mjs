@@ -207,7 +207,7 @@ export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).hre
 
 // A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
 export const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  viewport: { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
     'Chrome/130.0.0.0 Mobile Safari/537.36',
 };
@@ -265,11 +265,13 @@ export function watchThePage() {
 // One open page: typing, waiting until the program waits for a key, reading the screen.
 // `device` is a viewport, or `phone` above.
 export class PageSession {
-  // `inPage` are more functions to run in the page before its scripts.
-  static async open(browser, url, device = { width: 1000, height: 720 }, inPage = []) {
+  // With `reducedMotion` the page asks for prefers-reduced-motion: reduce; `inPage` are more
+  // functions to run in the page before its scripts.
+  static async open(browser, url, device = { width: 1000, height: 720 }, { reducedMotion, inPage = [] } = {}) {
     const page = await browser.newPage();
     if (device.viewport) await page.emulate(device);
     else await page.setViewport(device);
+    if (reducedMotion) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     const session = new PageSession(page);
     await page.evaluateOnNewDocument(watchThePage);
     await page.evaluateOnNewDocument(recordTroubles);
@@ -356,6 +358,18 @@ export class PageSession {
   // Everything the console showed as an error, and what the page itself caught of it.
   async troubles() {
     return [...this.errors, ...await this.page.evaluate(() => window.pageTroubles)];
+  }
+
+  // Moves the keyboard's starting point to the top of the document, where Tab from the
+  // address bar enters it.
+  async focusFromAddressBar() {
+    await this.page.evaluate(() => {
+      const start = document.createElement('span');
+      start.tabIndex = -1;
+      document.body.prepend(start);
+      start.focus();
+      start.remove();
+    });
   }
 
   // The plain view's log: the program's lines as the page shows them, in order.

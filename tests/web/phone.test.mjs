@@ -1,12 +1,19 @@
-// The plain view on a phone (390 x 844, touch, a mobile user agent): it opens there, the
+// The page on a phone (390 x 844, touch, a mobile user agent). It opens in the plain view: the
 // program's lines are the log and the line it waits on labels the answer form; every result is
 // reached by taps alone, and by text as a virtual keyboard sends it; the field takes any line
 // with the program's own answers; the serious verdict is an alert with the help line, and the
-// phone numbers are links that call them.
+// phone numbers are links that call them. The console view, asked for, takes the same text from
+// a virtual keyboard with the screen-reader switch off and on.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite, phone, results } from './harness.mjs';
+import { pageDir, PageSession, pageSuite, phone, results } from './harness.mjs';
+
+// The README's picture of the plain view on a phone: build-web/screenshots/ by default;
+// TARVELO_SCREENSHOTS=docs refreshes the kept one.
+const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ?? path.join(pageDir, '../screenshots'));
 
 const suite = pageSuite();
 
@@ -67,7 +74,16 @@ describe('plain view on a phone', () => {
         const size = await (await session.page.$(`::-p-aria(${name})`)).boundingBox();
         assert.ok(size.width >= 48 && size.height >= 48, `${name}: ${size.width} x ${size.height}`);
       }
-      for (const answer of result.answers) await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+      for (const [index, answer] of [...result.answers].entries()) {
+        if (index === 2 && result === results[0]) {
+          fs.mkdirSync(screenshotsDir, { recursive: true });
+          await session.page.screenshot({ path: path.join(screenshotsDir, 'plain-view-phone.png') });
+        }
+        const inSight = await session.page.$eval('#answer-form', (form) =>
+          form.getBoundingClientRect().top >= 0 && form.getBoundingClientRect().bottom <= innerHeight + 1);
+        assert.ok(inSight, 'the question and its buttons in sight without scrolling');
+        await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+      }
       await assertResult(session, result);
       // Every statement's text is at least 16 CSS px.
       const smallest = await session.page.$$eval('#log .line, #prompt', (lines) =>
@@ -159,4 +175,34 @@ describe('plain view on a phone', () => {
     assert.equal(await session.page.$('[role="alert"]:not([hidden])'), null);
     await session.close();
   });
+});
+
+describe('console view on a phone', () => {
+  for (const screenReader of [false, true]) {
+    for (const result of results) {
+      test(`a virtual keyboard's text reaches "${result.name}", screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
+        const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
+        if (screenReader) await session.page.tap('#screen-reader');
+        await session.page.tap('#screen');
+        await session.page.waitForFunction(() =>
+          document.activeElement === window.tarveloTest.terminal.textarea);
+        const field = await session.page.evaluate(() => {
+          const { textarea } = window.tarveloTest.terminal;
+          return { inputmode: textarea.inputMode, enterkeyhint: textarea.enterKeyHint };
+        });
+        assert.deepEqual(field, { inputmode: 'text', enterkeyhint: 'enter' });
+        await session.virtualKeyboardLine('');
+        for (const answer of result.answers.slice(0, 9)) await session.virtualKeyboardLine(answer);
+        let screen = await session.screen();
+        [...result.answers.slice(0, 9)].forEach((answer, index) =>
+          assert.equal(screen.text(4 + index).trimEnd(), answered(index, answer).trimEnd()));
+        await session.virtualKeyboardLine(result.answers[9]);
+        screen = await session.screen();
+        assert.ok(screen.all().includes(result.verdict), screen.all());
+        await session.virtualKeyboardLine('');
+        assert.deepEqual(await session.state(), { runs: 1, running: false, exitStatus: 0 });
+        await session.close();
+      });
+    }
+  }
 });
