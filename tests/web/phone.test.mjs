@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { pageDir, PageSession, pageSuite, phone } from './harness.mjs';
+import { pageDir, PageSession, pageSuite, phone, results } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
 // TARVELO_SCREENSHOTS=docs refreshes the kept one.
@@ -28,14 +28,6 @@ const statements = [
   "8. My mind isn't as clear as it used to be.",
   '9. I get tired for no reason.',
   '10. I feel hopeless about the future.',
-];
-const results = [
-  { name: 'not depressed', answers: '1000001000',
-    verdict: 'You do not seem to be suffering from serious depression.' },
-  { name: 'may suffer', answers: '1101001000',
-    verdict: 'You may be suffering from serious depression.' },
-  { name: 'serious statement', answers: '0010000000',
-    verdict: 'You have made a very serious statement and should seek immediate help!' },
 ];
 
 const openPhone = () => PageSession.open(suite.browser, suite.server.url, phone);
