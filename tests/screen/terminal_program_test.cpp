@@ -105,10 +105,10 @@ TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
 // The text cursor was set to the screen's light grey with the first frame, before any text, and
 // given back to the terminal's own colour after the last setting.
 void expectCursorColourGivenBack(const std::string& output, const std::string& label) {
-  const std::size_t set = output.find("\x1b]12;#AAAAAA\x1b\\");
+  const std::size_t set = output.find("\x1b]12;#AAAAAA\a");
   ASSERT_NE(set, std::string::npos) << label;
   EXPECT_LT(set, output.find("DEPRESSION TEST")) << label;
-  const std::size_t givenBack = output.rfind("\x1b]112\x1b\\");
+  const std::size_t givenBack = output.rfind("\x1b]112\a");
   ASSERT_NE(givenBack, std::string::npos) << label;
   EXPECT_GT(givenBack, output.rfind("\x1b]12;")) << label;
 }
