@@ -42,6 +42,7 @@ std::vector<std::string> environmentFor(const PtyOptions& options) {
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     : emulator_(options.rows, options.columns, options.utf8Emulator) {
+  if (!options.backgroundColourErase) emulator_.withoutBackgroundColourErase();
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
