@@ -40,9 +40,13 @@ bool movesToColumnOne(const TerminalToken& token) {
 std::string endBytesFaults(std::string_view output, std::string_view restore) {
   std::string faults;
   for (const TerminalToken& token : testing::readTerminalOutput(output)) {
-    if (token.kind == TerminalToken::Kind::ControlString && token.bytes.starts_with("\x1b]") &&
-        !token.bytes.ends_with('\a'))
+    if (token.kind != TerminalToken::Kind::ControlString || !token.bytes.starts_with("\x1b]"))
+      continue;
+    if (!token.bytes.ends_with('\a'))
       faults += "an OSC not ended by BEL: " + shown(token.bytes) + "\n";
+    const std::string_view number = token.bytes.substr(2);
+    if (number[number.find_first_not_of("0123456789")] != ';')
+      faults += "an OSC without ';' after its number: " + shown(token.bytes) + "\n";
   }
   const std::size_t restoreAt = output.rfind(restore);
   if (restoreAt == std::string_view::npos) return faults + "no restore bytes\n";

@@ -1,5 +1,6 @@
-// What a terminal must be able to take from the bytes a run ends with: every OSC ended by BEL
-// (some terminals print the backslash of ST, or lose the bytes after it), and after the restore
+// What a terminal must be able to take from the bytes a run ends with: every OSC in the form
+// ESC ] number ; text BEL (some terminals print the backslash of ST or lose the bytes after it,
+// and some read on past BEL until ST where no ';' follows the number), and after the restore
 // bytes nothing but line feeds, carriage returns and moves of the cursor to a row's column 1.
 #pragma once
 

@@ -37,7 +37,7 @@ TEST(SignalWhileWaiting, OnlyTheRestoreBytesFollowTheSignal) {
   ASSERT_NE(restore.find("\x1b[0m"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?25h"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?7h"), std::string_view::npos);
-  ASSERT_NE(restore.find("\x1b]112\a"), std::string_view::npos);
+  ASSERT_NE(restore.find("\x1b]112;\a"), std::string_view::npos);
 
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     const std::string label = strsignal(sig);

@@ -110,7 +110,7 @@ void expectCursorColourGivenBack(const std::string& output, const std::string& l
   const std::size_t set = output.find("\x1b]12;#AAAAAA\a");
   ASSERT_NE(set, std::string::npos) << label;
   EXPECT_LT(set, output.find("DEPRESSION TEST")) << label;
-  const std::size_t givenBack = output.rfind("\x1b]112\a");
+  const std::size_t givenBack = output.rfind("\x1b]112;\a");
   ASSERT_NE(givenBack, std::string::npos) << label;
   EXPECT_GT(givenBack, output.rfind("\x1b]12;")) << label;
 }

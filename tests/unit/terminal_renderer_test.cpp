@@ -290,7 +290,7 @@ TEST(TerminalRenderer, TheControlCheckCatchesRawControls) {
   for (const auto& c : faulty)
     EXPECT_NE(controlsOutsideTheRenderersOwn(c.bytes, c.utf8), "")
         << ::testing::PrintToString(c.bytes);
-  const std::string wellFormed = "\x1b[0;37;44mA\r\n\xe2\x86\x90\x1b]112\a";
+  const std::string wellFormed = "\x1b[0;37;44mA\r\n\xe2\x86\x90\x1b]112;\a";
   EXPECT_EQ(controlsOutsideTheRenderersOwn(wellFormed, true), "");
 }
 
