@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tarvelo {
 namespace {
@@ -44,7 +45,7 @@ constexpr int kDirectColours = 1 << 24;
 // name the entry does not know.
 bool hasString(const TerminfoFunctions& terminfo, const char* name) {
   const char* value = terminfo.tigetstr(name);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+  return value != nullptr && reinterpret_cast<std::uintptr_t>(value) != ~std::uintptr_t{0};
 }
 
 }  // namespace
