@@ -14,7 +14,7 @@
 #include <string>
 
 #include "screen/end_bytes.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo::screen_test {
