@@ -51,10 +51,11 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J";       // ED 2: every
 inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";     // EL: blank from the cursor on
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";  // DECSTBM: all rows scroll again
 
-// The text cursor's colour (OSC, ended by ST), so that it shows on the blue screen. The Linux
-// console does not parse them.
-inline constexpr std::string_view kLightGreyCursor = "\x1b]12;#AAAAAA\x1b\\";  // OSC 12: the text's
-inline constexpr std::string_view kDefaultCursorColour = "\x1b]112\x1b\\";     // OSC 112: its own
+// The text cursor's colour (OSC), so that it shows on the blue screen. In the full form, OSC Ps ;
+// Pt BEL: every terminal that parses OSC takes BEL, where some print the backslash of ST (ESC \)
+// or lose what follows it; and some read on past BEL until ST when Ps is not followed by ';'.
+inline constexpr std::string_view kLightGreyCursor = "\x1b]12;#AAAAAA\a";  // OSC 12: the text's
+inline constexpr std::string_view kDefaultCursorColour = "\x1b]112;\a";    // OSC 112: its own
 
 // SGR parameters (joined by ';' inside one CSI ... m).
 inline constexpr int kSgrReset = 0;

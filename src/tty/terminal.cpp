@@ -73,13 +73,11 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   }
   const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
   if (drawFd < 0 && keyFd < 0) return nullptr;
-  const ColourPath colours = terminalColourPath();
-  // Without colour the text is in the terminal's own colours, and so stays the cursor.
-  const RenderOptions options{
-      .utf8 = localeUsesUtf8(characterLocaleName()),
-      .colours = colours,
-      .eraseInBackground = terminalErasesInBackground(),
-      .cursorColour = terminalTakesCursorColour() && colours != ColourPath::Monochrome};
+  const TerminalCapabilities capabilities = terminalCapabilities();
+  const RenderOptions options{.utf8 = localeUsesUtf8(characterLocaleName()),
+                              .colours = capabilities.colours,
+                              .eraseInBackground = capabilities.erasesInBackground,
+                              .cursorColour = capabilities.takesCursorColour};
   return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options, streams.stdoutIsConsole);
 }
 

@@ -6,8 +6,11 @@
 #include <array>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "screen/cp437.h"
+#include "support/terminal_output.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -117,7 +120,60 @@ Emulator::Emulator(int rows, int columns, bool utf8)
 Emulator::~Emulator() { vterm_free(vterm_); }
 
 void Emulator::feed(std::string_view bytes) {
+  if (backgroundColourErase_) return feedRaw(bytes);
+  unparsed_ += bytes;
+  const std::vector<testing::TerminalToken> tokens = testing::readTerminalOutput(unparsed_);
+  std::size_t used = 0;
+  for (const testing::TerminalToken& token : tokens) {
+    // A sequence cut off at the end waits for the rest.
+    if (token.kind == testing::TerminalToken::Kind::Malformed &&
+        used + token.bytes.size() == unparsed_.size())
+      break;
+    used += token.bytes.size();
+    if (!erases(token)) {
+      feedRaw(token.bytes);
+      continue;
+    }
+    const std::string background = backgroundRendition();
+    feedRaw("\x1b[49m");
+    feedRaw(token.bytes);
+    feedRaw(background);
+  }
+  unparsed_.erase(0, used);
+}
+
+void Emulator::feedRaw(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
+// The controls that blank cells: line feeds (which scroll at the bottom margin), index and
+// reverse index, and the erase, insert, delete and scroll sequences.
+bool Emulator::erases(const testing::TerminalToken& token) {
+  using Kind = testing::TerminalToken::Kind;
+  const std::string_view bytes = token.bytes;
+  switch (token.kind) {
+    case Kind::Control: return bytes == "\n" || bytes == "\v" || bytes == "\f";
+    case Kind::EscapeSequence: return bytes == "\x1b" "D" || bytes == "\x1b" "E" || bytes == "\x1b" "M";
+    case Kind::ControlSequence: {
+      const char final = bytes.back();
+      const char before = bytes[bytes.size() - 2];
+      const bool intermediate = before >= 0x20 && before <= 0x2F;
+      return !intermediate && std::string_view("KJX@PLMST").find(final) != std::string_view::npos;
+    }
+    default: return false;
+  }
+}
+
+// The SGR that sets the pen's background again.
+std::string Emulator::backgroundRendition() const {
+  VTermValue value{};
+  vterm_state_get_penattr(vterm_obtain_state(vterm_), VTERM_ATTR_BACKGROUND, &value);
+  const VTermColor& colour = value.color;
+  if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return "\x1b[49m";
+  if (VTERM_COLOR_IS_INDEXED(&colour))
+    return "\x1b[48;5;" + std::to_string(colour.indexed.idx) + "m";
+  return "\x1b[48;2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) +
+         ";" + std::to_string(colour.rgb.blue) + "m";
 }
 
 void Emulator::resize(int rows, int columns) {

@@ -71,6 +71,9 @@ struct PtyOptions {
   std::optional<std::string> stdinPath;
   std::optional<std::string> stdoutPath;
   bool utf8Emulator = true;
+  // The emulator erases and scrolls in with the pen's background (bce), as most terminals do;
+  // false: in the default colours.
+  bool backgroundColourErase = true;
 };
 
 // How long the program must have written nothing, after the last key, signal or resize, before a
