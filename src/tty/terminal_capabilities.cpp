@@ -62,10 +62,10 @@ TerminalCapabilities terminalCapabilities() {
   const std::string term = termValue != nullptr ? termValue : "";
   TerminalCapabilities capabilities = capabilitiesByName(term);
   if (const std::optional<TerminfoEntry> entry = readTerminfoEntry(term)) {
-    capabilities.colours = entry->directColour       ? ColourPath::TrueColour
-                           : entry->colours >= 256   ? ColourPath::Palette256
-                           : entry->colours >= 8     ? ColourPath::Sixteen
-                                                     : ColourPath::Monochrome;
+    capabilities.colours = entry->directColour     ? ColourPath::TrueColour
+                           : entry->colours >= 256 ? ColourPath::Palette256
+                           : entry->colours >= 8   ? ColourPath::Sixteen
+                                                   : ColourPath::Monochrome;
     capabilities.erasesInBackground = entry->backgroundColourErase;
     capabilities.takesCursorColour = entry->cursorColour;
   }

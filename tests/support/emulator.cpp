@@ -153,7 +153,8 @@ bool Emulator::erases(const testing::TerminalToken& token) {
   const std::string_view bytes = token.bytes;
   switch (token.kind) {
     case Kind::Control: return bytes == "\n" || bytes == "\v" || bytes == "\f";
-    case Kind::EscapeSequence: return bytes == "\x1b" "D" || bytes == "\x1b" "E" || bytes == "\x1b" "M";
+    case Kind::EscapeSequence:  // IND, NEL and RI (octal escapes: D and E are hex digits)
+      return bytes == "\033D" || bytes == "\033E" || bytes == "\033M";
     case Kind::ControlSequence: {
       const char final = bytes.back();
       const char before = bytes[bytes.size() - 2];
