@@ -1,8 +1,14 @@
 // Preloaded into the program by tests (LD_PRELOAD), this makes malloc fail as memory running out
 // does: from its N-th call on (FAILING_MALLOC_FROM=N), or at the N-th call only
 // (FAILING_MALLOC_AT=N). The program's memory comes through operator new, which takes it from
-// malloc and throws std::bad_alloc when malloc gives none. Without either variable it changes
-// nothing.
+// malloc and throws std::bad_alloc when malloc gives none. Only the program's own calls are
+// counted and failed (the C++ runtime is linked into it): the C library and the terminfo library
+// take theirs as usual, so the count does not follow their versions, and their own handling of
+// a shortage is not what is tested. Without either variable it changes nothing.
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/auxv.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -22,6 +28,15 @@ unsigned long countIn(const char* name) {
   return text != nullptr ? std::strtoul(text, nullptr, 10) : 0;
 }
 
+// Whether the code at `address` belongs to the program itself rather than to a library.
+bool inTheProgram(void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr) return false;
+  const auto* header = static_cast<const ElfW(Ehdr)*>(info.dli_fbase);
+  return static_cast<const char*>(info.dli_fbase) + header->e_phoff ==
+         reinterpret_cast<const char*>(getauxval(AT_PHDR));
+}
+
 }  // namespace
 
 extern "C" void* malloc(std::size_t size) {
@@ -32,6 +47,8 @@ extern "C" void* malloc(std::size_t size) {
     planRead = true;
     plan = {countIn("FAILING_MALLOC_FROM"), countIn("FAILING_MALLOC_AT")};
   }
+  if (plan.from == 0 && plan.at == 0) return __libc_malloc(size);
+  if (!inTheProgram(__builtin_return_address(0))) return __libc_malloc(size);
   ++calls;
   if ((plan.from != 0 && calls >= plan.from) || calls == plan.at) {
     errno = ENOMEM;
