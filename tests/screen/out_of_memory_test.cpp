@@ -60,10 +60,9 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsUpToTheFirstStatementIsReported) {
 // Memory that stays short takes the report with it: then the plain one. Memory short for one
 // allocation only: the fatal report, with the statement in progress, and its any-key wait.
 INSTANTIATE_TEST_SUITE_P(Shortages, OutOfMemory,
-                         ::testing::Values(
-                             Shortage{"ForGood", "FAILING_MALLOC_FROM", 2, 24},
-                             Shortage{"OnceEarly", "FAILING_MALLOC_AT", 2, 13},
-                             Shortage{"OnceLate", "FAILING_MALLOC_AT", 14, 24}),
+                         ::testing::Values(Shortage{"ForGood", "FAILING_MALLOC_FROM", 2, 24},
+                                           Shortage{"OnceEarly", "FAILING_MALLOC_AT", 2, 13},
+                                           Shortage{"OnceLate", "FAILING_MALLOC_AT", 14, 24}),
                          [](const ::testing::TestParamInfo<Shortage>& shortage) {
                            return std::string(shortage.param.name);
                          });
