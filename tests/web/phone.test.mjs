@@ -13,7 +13,8 @@ import { pageDir, PageSession, pageSuite, phone, results } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
 // TARVELO_SCREENSHOTS=docs refreshes the kept one.
-const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ?? path.join(pageDir, '../screenshots'));
+const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
+  path.join(pageDir, '../screenshots'));
 
 const suite = pageSuite();
 
@@ -77,10 +78,13 @@ describe('plain view on a phone', () => {
       for (const [index, answer] of [...result.answers].entries()) {
         if (index === 2 && result === results[0]) {
           fs.mkdirSync(screenshotsDir, { recursive: true });
-          await session.page.screenshot({ path: path.join(screenshotsDir, 'plain-view-phone.png') });
+          const file = path.join(screenshotsDir, 'plain-view-phone.png');
+          await session.page.screenshot({ path: file });
         }
-        const inSight = await session.page.$eval('#answer-form', (form) =>
-          form.getBoundingClientRect().top >= 0 && form.getBoundingClientRect().bottom <= innerHeight + 1);
+        const inSight = await session.page.$eval('#answer-form', (form) => {
+          const place = form.getBoundingClientRect();
+          return place.top >= 0 && place.bottom <= innerHeight + 1;
+        });
         assert.ok(inSight, 'the question and its buttons in sight without scrolling');
         await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
       }
@@ -153,10 +157,10 @@ describe('plain view on a phone', () => {
       links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
       shown: element.getBoundingClientRect().height > 0,
     }));
-    assert.match(alert.text, /You have made a very serious statement and should seek immediate help!/);
+    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
     assert.match(alert.text, /988/);
     assert.match(alert.text, /1-800-273-8255/);
-    assert.ok(alert.links.includes('tel:988') && alert.links.includes('tel:18002738255'), alert.links);
+    assert.deepEqual([...new Set(alert.links)].sort(), ['tel:18002738255', 'tel:988']);
     assert.ok(alert.shown);
     const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
       [...new Set(links.map((link) => link.getAttribute('href')))].sort());

@@ -48,7 +48,8 @@ async function storageIn(page) {
 describe('privacy', () => {
   const views = [
     { name: 'the console view', fragment: '', files: consoleFiles, run: runToTheEndAndAgain },
-    { name: 'the plain view', fragment: '#plain', files: plainFiles, run: runPlainToTheEndAndAgain },
+    { name: 'the plain view', fragment: '#plain', files: plainFiles,
+      run: runPlainToTheEndAndAgain },
   ];
   for (const view of views) {
     test(`served from 127.0.0.1, ${view.name}: only its page files at load, no request after it, nothing stored`, async () => {
