@@ -203,6 +203,16 @@ export function promptInPage() {
   return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
 }
 
+// In the page: what a tap on the plain view changes (the view shown, its log, the line asked
+// for). A browser may fire a tap's click after its driver has reported the tap done, so a tap
+// waits for a change before it waits for the program.
+export function viewStateInPage() {
+  const plain = document.getElementById('plain-view');
+  const form = document.getElementById('answer-form');
+  const prompt = form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
+  return JSON.stringify([plain.hidden, document.getElementById('log').textContent, prompt]);
+}
+
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
 
 // A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
@@ -386,7 +396,10 @@ export class PageSession {
   // program's answer.
   async tap(name) {
     const button = await this.page.waitForSelector(`::-p-aria(${name})`, { visible: true, timeout: 2000 });
+    const before = await this.page.evaluate(viewStateInPage);
     await button.tap();
+    await this.page.waitForFunction(`(${viewStateInPage})() !== ${JSON.stringify(before)}`,
+      { timeout: 10000, polling: 5 });
     await this.settle();
   }
 

@@ -8,7 +8,9 @@ import net from 'node:net';
 import { Builder, By, Key } from 'selenium-webdriver';
 import { Pointer } from 'selenium-webdriver/lib/input.js';
 
-import { logLinesInPage, promptInPage, readScreenInPage, Screen, settledInPage } from './harness.mjs';
+import {
+  logLinesInPage, promptInPage, readScreenInPage, Screen, settledInPage, viewStateInPage,
+} from './harness.mjs';
 
 // Starts Xvfb on TARVELO_XVFB_DISPLAY (a number) or else on a display it finds free; resolves
 // to the display's name once the server is up.
@@ -129,9 +131,11 @@ class WebKitSession {
       return found;
     }, name);
     if (!button) throw new Error(`no button "${name}" shown`);
+    const before = await this.driver.executeScript(viewStateInPage);
     const finger = new Pointer('finger', Pointer.Type.TOUCH);
     await this.driver.actions().insert(finger, finger.move({ origin: button }), finger.press(),
       finger.release()).perform();
+    await this.driver.wait(async () => (await this.driver.executeScript(viewStateInPage)) !== before, 10000);
     await this.settle();
   }
 
