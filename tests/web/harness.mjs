@@ -46,7 +46,8 @@ const engines = {
       '--hide-scrollbars', '--mute-audio'];
     // Chromium refuses to start as root with its sandbox; nobody else loses it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ?? commandPath('chromium');
+    const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ??
+      commandPath('chromium');
     return { executablePath, headless: false, args };
   },
   // puppeteer-core speaks WebDriver BiDi to Firefox, which Firefox ESR has built in.
@@ -209,8 +210,8 @@ export function promptInPage() {
 export function viewStateInPage() {
   const plain = document.getElementById('plain-view');
   const form = document.getElementById('answer-form');
-  const prompt = form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
-  return JSON.stringify([plain.hidden, document.getElementById('log').textContent, prompt]);
+  const label = form.hidden ? null : document.getElementById(form.getAttribute('aria-labelledby'));
+  return JSON.stringify([plain.hidden, document.getElementById('log').textContent, label?.textContent]);
 }
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;

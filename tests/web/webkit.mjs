@@ -18,7 +18,7 @@ function startXvfb() {
   const fixed = process.env.TARVELO_XVFB_DISPLAY;
   const args = ['-screen', '0', '1280x1024x24', '-nolisten', 'tcp'];
   // -displayfd writes the display's number to that descriptor once the server accepts clients.
-  const server = spawn('Xvfb', fixed ? [`:${fixed}`, ...args, '-displayfd', '3'] : [...args, '-displayfd', '3'],
+  const server = spawn('Xvfb', [...(fixed ? [`:${fixed}`] : []), ...args, '-displayfd', '3'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let complaint = '';
   server.stderr.on('data', (data) => { complaint += data; });
@@ -126,7 +126,7 @@ class WebKitSession {
   async tap(name) {
     const button = await this.driver.executeScript((text) => {
       const found = [...document.querySelectorAll('button')]
-        .find((candidate) => !candidate.closest('[hidden]') && candidate.textContent.trim() === text);
+        .find((shown) => !shown.closest('[hidden]') && shown.textContent.trim() === text);
       found?.scrollIntoView({ block: 'center' });
       return found;
     }, name);
@@ -135,7 +135,8 @@ class WebKitSession {
     const finger = new Pointer('finger', Pointer.Type.TOUCH);
     await this.driver.actions().insert(finger, finger.move({ origin: button }), finger.press(),
       finger.release()).perform();
-    await this.driver.wait(async () => (await this.driver.executeScript(viewStateInPage)) !== before, 10000);
+    const changed = async () => (await this.driver.executeScript(viewStateInPage)) !== before;
+    await this.driver.wait(changed, 10000);
     await this.settle();
   }
 
