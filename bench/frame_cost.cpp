@@ -25,15 +25,17 @@ std::size_t colourBytes(int colour, ColourEncoding encoding) {
 bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
 bool looksSame(const Cell& a, const Cell& b) {
-  if (isBlank(a.code) && isBlank(b.code)) return backgroundOf(a.attribute) == backgroundOf(b.attribute);
+  if (isBlank(a.code) && isBlank(b.code))
+    return backgroundOf(a.attribute) == backgroundOf(b.attribute);
   return a == b;
 }
 
 std::size_t horizontalMove(int from, int to) {
   if (from == to) return 0;
   const std::size_t absolute = to == 1 ? 1 : csiCount(to);  // CR, CHA
-  const std::size_t relative = to > from ? csiCount(to - from)
-                                         : std::min<std::size_t>(static_cast<std::size_t>(from - to), csiCount(from - to));
+  const std::size_t relative =
+      to > from ? csiCount(to - from)
+                : std::min<std::size_t>(static_cast<std::size_t>(from - to), csiCount(from - to));
   return std::min(absolute, relative);
 }
 
@@ -67,8 +69,10 @@ class Painter {
     std::size_t best = cupCost(row, column);
     if (s_.positionKnown) {
       const bool scrollsHere = s_.row == (s_.regionSet ? t_.rows - 1 : t_.rows);
-      best = std::min(best, verticalMove(s_.row, row, scrollsHere) + horizontalMove(s_.column, column));
-      if (row == s_.row && column > s_.column && !s_.pendingWrap) best = std::min(best, gapRewrite(column));
+      best = std::min(best,
+                      verticalMove(s_.row, row, scrollsHere) + horizontalMove(s_.column, column));
+      if (row == s_.row && column > s_.column && !s_.pendingWrap)
+        best = std::min(best, gapRewrite(column));
     }
     cost_ += best;
     s_.positionKnown = true;
@@ -109,7 +113,8 @@ class Painter {
 
   void writeCell(int row, int column) {
     const Cell& cell = t_.at(row, column);
-    const bool atWrap = s_.pendingWrap && column == 1 && row == s_.row + 1 && row <= (s_.regionSet ? t_.rows - 1 : t_.rows);
+    const bool atWrap = s_.pendingWrap && column == 1 && row == s_.row + 1 &&
+                        row <= (s_.regionSet ? t_.rows - 1 : t_.rows);
     if (!atWrap) moveTo(row, column);
     if (isBlank(cell.code))
       setAttributes(-1, backgroundOf(cell.attribute), -1);
@@ -169,7 +174,8 @@ class Painter {
 
   void finishCursor() {
     if (t_.cursor.visible) {
-      const bool alreadyThere = s_.positionKnown && s_.row == t_.cursorRow && s_.column == t_.cursorColumn;
+      const bool alreadyThere =
+          s_.positionKnown && s_.row == t_.cursorRow && s_.column == t_.cursorColumn;
       if (!alreadyThere) moveTo(t_.cursorRow, t_.cursorColumn);
       if (s_.cursorVisible != 1) cost_ += 6;
       if (s_.cursorShape != static_cast<int>(t_.cursor.shape)) cost_ += 5;  // DECSCUSR
@@ -253,8 +259,11 @@ std::size_t glyphBytes(std::uint8_t code) {
   if (code == 158 || code == 169) return 3;
   if (code >= 176 && code <= 223) return 3;  // box drawing and blocks
   static constexpr std::array<std::uint8_t, 12> kThreeByteSymbols = {236, 239, 240, 242, 243, 244,
-                                                                      245, 247, 249, 251, 252, 254};
-  return std::find(kThreeByteSymbols.begin(), kThreeByteSymbols.end(), code) != kThreeByteSymbols.end() ? 3 : 2;
+                                                                     245, 247, 249, 251, 252, 254};
+  return std::find(kThreeByteSymbols.begin(), kThreeByteSymbols.end(), code) !=
+                 kThreeByteSymbols.end()
+             ? 3
+             : 2;
 }
 
 std::size_t frameCost(TerminalState& state, const Frame& next) {
@@ -264,7 +273,8 @@ std::size_t frameCost(TerminalState& state, const Frame& next) {
     candidates.back().paintChanges();
   }
   std::array<bool, 8> backgrounds{};
-  for (const Cell& cell : next.cells) backgrounds[static_cast<std::size_t>(backgroundOf(cell.attribute))] = true;
+  for (const Cell& cell : next.cells)
+    backgrounds[static_cast<std::size_t>(backgroundOf(cell.attribute))] = true;
   for (int bg = 0; bg < 8; ++bg) {
     if (!backgrounds[static_cast<std::size_t>(bg)]) continue;
     candidates.emplace_back(state, next);
@@ -277,8 +287,9 @@ std::size_t frameCost(TerminalState& state, const Frame& next) {
       candidates.back().paintChanges();
     }
   }
-  auto best = std::min_element(candidates.begin(), candidates.end(),
-                               [](const Painter& a, const Painter& b) { return a.cost() < b.cost(); });
+  auto best =
+      std::min_element(candidates.begin(), candidates.end(),
+                       [](const Painter& a, const Painter& b) { return a.cost() < b.cost(); });
   best->finishCursor();
   const std::size_t cost = best->cost();
   state = best->release();

@@ -36,7 +36,9 @@ std::vector<Key> keysOf(const Burst& burst) {
   std::vector<Key> keys;
   for (const char c : burst) {
     const auto byte = static_cast<std::uint8_t>(c);
-    keys.push_back(Key::character(byte == 127 ? std::uint8_t{8} : byte));
+    // The terminal's erase character (DEL) is the Backspace key.
+    keys.push_back(
+        Key::character(byte == control_code::DeleteCharacter ? control_code::Backspace : byte));
   }
   return keys;
 }
@@ -49,8 +51,9 @@ std::vector<Frame> recordModelSession(const std::vector<Burst>& bursts) {
   testing::NullOutput output;
   TextScreen screen(80, 25);
   Console console(screen, ConsoleStreams{true, true}, &output, keys, &display);
+  ScriptProgress progress;
   try {
-    runQuestionnaire(console);
+    runQuestionnaire(console, progress);
   } catch (const RaisedRunTimeError&) {
   } catch (const BreakKeyPressed&) {
   }

@@ -31,7 +31,7 @@ struct Frame {
 // One step of a session as a terminal sends it: the bytes of one key, or of many at once (a paste).
 using Burst = std::string;
 
-// The keys the terminal layer decodes from a burst of plain keyboard bytes (printable characters,
+// The keys the key decoder makes of a burst of plain keyboard bytes (printable characters,
 // Enter, Backspace, Esc, Tab).
 std::vector<Key> keysOf(const Burst& burst);
 

@@ -41,12 +41,16 @@ std::vector<std::string> modelRows(const Frame& frame) {
 void printSteps(const char* session, const PtyRun& run, const SessionBound& bound,
                 const std::vector<std::string>& bursts) {
   if (std::getenv("TARVELO_BENCH_STEPS") == nullptr) return;
-  std::fprintf(stderr, "%s: start %zu B (bound %zu)\n", session, run.start.bytes, bound.perBurst[0]);
+  std::fprintf(stderr, "%s: start %zu B (bound %zu)\n", session, run.start.bytes,
+               bound.perBurst[0]);
   for (std::size_t i = 0; i < run.steps.size(); ++i) {
     std::string keys;
-    for (const char c : bursts[i].substr(0, 12)) keys += c >= 32 && c < 127 ? std::string(1, c) : c == 127 ? std::string("^?") : "^" + std::string(1, static_cast<char>(c + 64));
-    std::fprintf(stderr, "  %-14s %5zu B %3zu writes  bound %5zu\n", keys.c_str(), run.steps[i].bytes,
-                 run.steps[i].writes, bound.perBurst[i + 1]);
+    for (const char c : bursts[i].substr(0, 12))
+      keys += c >= 32 && c < 127 ? std::string(1, c)
+              : c == 127         ? std::string("^?")
+                                 : "^" + std::string(1, static_cast<char>(c + 64));
+    std::fprintf(stderr, "  %-14s %5zu B %3zu writes  bound %5zu\n", keys.c_str(),
+                 run.steps[i].bytes, run.steps[i].writes, bound.perBurst[i + 1]);
   }
 }
 
@@ -64,7 +68,8 @@ std::string checkRun(const PtyRun& run, const std::vector<Frame>& frames, std::s
   if (!run.started) return "program did not start";
   if (run.status != 0) return "exit status " + std::to_string(run.status);
   if (run.steps.size() != bursts) return "session ended early";
-  if (frames.empty() || run.screenRows != rowsLeftForTheShell(frames.back())) return "final screen differs from the model";
+  if (frames.empty() || run.screenRows != rowsLeftForTheShell(frames.back()))
+    return "final screen differs from the model";
   return {};
 }
 
@@ -119,9 +124,9 @@ void NcursesSession(benchmark::State& state) {
   if (terminalSessionBytes == 0) problem = "terminal session not measured";
   if (!problem.empty()) state.SkipWithError(problem.c_str());
   state.counters["bytes"] = static_cast<double>(run.output.size());
-  reportTable().set({"Session bytes against ncurses", static_cast<double>(terminalSessionBytes), "B",
-                     static_cast<double>(run.output.size()), "B ncurses", Goal::belowRatio(1.0),
-                     problem});
+  reportTable().set({"Session bytes against ncurses", static_cast<double>(terminalSessionBytes),
+                     "B", static_cast<double>(run.output.size()), "B ncurses",
+                     Goal::belowRatio(1.0), problem});
 }
 BENCHMARK(NcursesSession)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -189,11 +194,13 @@ void Instructions(benchmark::State& state) {
     startUp = countInstructions({TARVELO_BINARY, "--version"}, "/dev/null");
     minimalStartUp = countInstructions({MINIMAL_VERSION}, "/dev/null");
   }
-  const std::string problem = session && minimal && startUp && minimalStartUp ? "" : "callgrind failed";
+  const std::string problem =
+      session && minimal && startUp && minimalStartUp ? "" : "callgrind failed";
   if (!problem.empty()) state.SkipWithError(problem.c_str());
   auto& table = reportTable();
   table.set({"Instructions, redirected session", static_cast<double>(session.value_or(0)), "",
-             static_cast<double>(minimal.value_or(0)), "minimal C", Goal::atMostRatio(1.5), problem});
+             static_cast<double>(minimal.value_or(0)), "minimal C", Goal::atMostRatio(1.5),
+             problem});
   table.set({"Instructions, start-up (--version)", static_cast<double>(startUp.value_or(0)), "",
              static_cast<double>(minimalStartUp.value_or(0)), "minimal C", Goal::atMostRatio(1.5),
              problem});
@@ -239,10 +246,11 @@ std::map<std::string, double> fastestNanoseconds(const std::string& command) {
 void NumberConversion(benchmark::State& state) {
   std::map<std::string, double> fastest;
   for (auto _ : state)
-    fastest = fastestNanoseconds(std::string(NUMERIC_SCAN_BENCH) +
-                                 " '--benchmark_filter=^BM_(Scan|Strtof)(TypicalAnswers|LongInputs)$'"
-                                 " --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true"
-                                 " --benchmark_format=csv 2>/dev/null");
+    fastest =
+        fastestNanoseconds(std::string(NUMERIC_SCAN_BENCH) +
+                           " '--benchmark_filter=^BM_(Scan|Strtof)(TypicalAnswers|LongInputs)$'"
+                           " --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true"
+                           " --benchmark_format=csv 2>/dev/null");
   constexpr double kTextsPerSet = 6;
   for (const char* set : {"TypicalAnswers", "LongInputs"}) {
     const auto scan = fastest.find(std::string("BM_Scan") + set);
@@ -262,7 +270,8 @@ class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (!run.error_occurred) microseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (!run.error_occurred)
+        microseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 

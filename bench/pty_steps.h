@@ -17,11 +17,11 @@ struct PtyStep {
 
 struct PtyRun {
   bool started = false;
-  int status = -1;               // exit status, or 128 + signal
-  std::string output;            // every byte written to the terminal
-  PtyStep start;                 // up to the first key
-  std::vector<PtyStep> steps;    // one per burst; the last one includes the exit
-  long maxResidentKiB = 0;       // VmHWM of the program while it waits for its last key
+  int status = -1;                      // exit status, or 128 + signal
+  std::string output;                   // every byte written to the terminal
+  PtyStep start;                        // up to the first key
+  std::vector<PtyStep> steps;           // one per burst; the last one includes the exit
+  long maxResidentKiB = 0;              // VmHWM of the program while it waits for its last key
   std::vector<std::string> screenRows;  // the final screen as libvterm shows it
 };
 

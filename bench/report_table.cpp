@@ -70,8 +70,10 @@ void ReportTable::print(std::FILE* out) const {
     const auto verdict = met(f);
     std::fprintf(out, "%-46s %14s  %-26s %8s  %-12s %s%s%s\n", f.name.c_str(), measured.c_str(),
                  against.c_str(), ratio ? number(*ratio).c_str() : "-", goalText(f).c_str(),
-                 !verdict ? "" : *verdict ? "met" : "MISSED", f.note.empty() ? "" : "  ",
-                 f.note.c_str());
+                 !verdict   ? ""
+                 : *verdict ? "met"
+                            : "MISSED",
+                 f.note.empty() ? "" : "  ", f.note.c_str());
   }
 }
 

@@ -20,3 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Debian has no terminfo library for the cross target without adding the architecture to the
+# machine's package manager: the cross-built program judges the terminal by TERM's name.
+set(TARVELO_TERMINFO OFF CACHE BOOL "Read the terminal's capabilities with the terminfo library")

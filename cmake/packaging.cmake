@@ -59,4 +59,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The terminfo library is loaded at run time (src/tty/terminfo_entry.h), so the shared-library
+# dependencies do not name it.
+if(TARVELO_TERMINFO)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libtinfo6)
+endif()
 include(CPack)

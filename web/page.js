@@ -1,7 +1,7 @@
-// The page around the program: its two views (the console on an xterm.js screen, and the plain
-// view of plain.js), the choice between them, one instance of the program per run, and the keys
-// or lines sent to it. Nothing here talks to a network or keeps anything: a run's state lives in
-// its module instance and is dropped with it.
+// The page around the program: its two views (the console of screen.js, keys.js, blink.js and
+// controls.js on an xterm.js screen, and the plain view of plain.js), the choice between them,
+// and the runs of run.js on them. Nothing here talks to a network or keeps anything: a run's
+// state lives in its module instance and is dropped with it.
 'use strict';
 
 (function () {
@@ -10,9 +10,9 @@
   const plainSection = document.getElementById('plain-view');
   const noWasm = document.getElementById('no-wasm');
   const plainView = new PlainView(plainSection);
+  const runs = new ProgramRuns(showWithoutWasm);
   let consoleView = null;  // made when the console is first shown
   let shown = null;        // the view of the run in progress
-  let run = null;          // the typed bytes of the run in progress
   // tarvelo.js comes after this script, so that xterm.js, when the console is shown first, is
   // fetched meanwhile: the first run starts once the document is parsed.
   let documentParsed = false;
@@ -31,79 +31,9 @@
     return consoleFits() ? 'console' : 'plain';
   }
 
-  // One run of the program on a view: the view's side (write, and for the plain view its marks
-  // and answer controls) and the bytes sent to the run, taken by it as keys.
-  function startRun(side, ended) {
-    const typed = [];  // byte arrays, oldest first
-    let wake = null;
-    const keys = {
-      send(data) {
-        typed.push(new TextEncoder().encode(data));
-        if (wake) wake();
-      },
-    };
-    run = keys;
-    const page = Object.assign({
-      takeKeys(capacity) {
-        const taken = [];
-        let size = 0;
-        while (typed.length && size < capacity) {
-          const chunk = typed[0];
-          const count = Math.min(chunk.length, capacity - size);
-          taken.push(chunk.subarray(0, count));
-          size += count;
-          if (count === chunk.length) typed.shift();
-          else typed[0] = chunk.subarray(count);
-        }
-        const bytes = new Uint8Array(size);
-        let at = 0;
-        for (const part of taken) {
-          bytes.set(part, at);
-          at += part.length;
-        }
-        return bytes;
-      },
-      waitForKeys(timeoutMilliseconds) {
-        if (typed.length) return Promise.resolve();
-        if (side.waiting) side.waiting(true);
-        return new Promise((resolve) => {
-          let timer = null;
-          wake = () => {
-            wake = null;
-            if (side.waiting) side.waiting(false);
-            if (timer !== null) clearTimeout(timer);
-            resolve();
-          };
-          if (timeoutMilliseconds >= 0) timer = setTimeout(wake, timeoutMilliseconds);
-        });
-      },
-      discardKeys() {
-        typed.length = 0;
-      },
-    }, side);
-    let written = false;
-    const write = page.write;
-    page.write = (bytes) => {
-      written = true;
-      write(bytes);
-    };
-    const end = (status) => {
-      if (run !== keys) return;
-      run = null;
-      ended(status);
-    };
-    // A run that stops before it wrote anything could not instantiate its WebAssembly.
-    const abort = () => {
-      if (run === keys && !written) showWithoutWasm();
-      else end(null);
-    };
-    createTarvelo({ page: page, onExit: end, onAbort: abort }).catch(abort);
-    return keys;
-  }
-
   function startPlainRun(keepFocus) {
     const side = plainView.start((line) => keys.send(line), keepFocus);
-    const keys = startRun(side, () => plainView.ended());
+    const keys = runs.start(side, () => plainView.ended());
   }
 
   function show(name) {
@@ -114,7 +44,7 @@
     const other = name === 'plain' ? 'console' : 'plain';
     switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
     switchLink.href = '#' + other;
-    run = null;  // a switch ends the run in progress: its keys go nowhere now
+    runs.forget();  // a switch ends the run in progress: its keys go nowhere now
     shown = name;
     plainSection.hidden = name !== 'plain';
     consoleSection.hidden = name !== 'console';
@@ -127,17 +57,10 @@
     else if (consoleView) consoleView.freshRun();
   }
 
-  // The font size of the console's cells: the largest up to 16 px with which the 80 columns fit
-  // the window (a cell of the fonts named is about 0.6 of the font size wide).
-  function consoleFontSize() {
-    const width = document.documentElement.clientWidth - 32;
-    return Math.max(6, Math.min(16, Math.floor(width / 80 / 0.6)));
-  }
-
   // xterm.js and its styles, fetched the first time the console is shown. The screen's room is
   // kept meanwhile (cells of DejaVu Sans Mono), so nothing moves when it comes.
   function loadConsole() {
-    const size = consoleFontSize();
+    const size = ConsoleScreen.fontSize();
     const screen = document.getElementById('screen');
     screen.style.minWidth = Math.ceil(80 * size * 0.6021) + 'px';
     screen.style.minHeight = 25 * Math.ceil(size * 1.164) + 'px';
@@ -157,210 +80,37 @@
   }
 
   function showWithoutWasm() {
-    run = null;
+    runs.forget();
     plainSection.hidden = true;
     consoleSection.hidden = true;
     switchLink.hidden = true;
     noWasm.hidden = false;
   }
 
-  // The console view: the xterm.js screen, the keys typed into it, the blink of blinking cells,
-  // the button for a fresh run and the screen-reader switch.
+  // The console view: its screen, keys, blink and controls around one run at a time.
   function makeConsoleView() {
-    // The 16 colours of the PC's text screen, in the slots of the terminal's own colour codes
-    // (the program's colour 6, brown, is the terminal's yellow; its 14, yellow, the bright one).
-    const cgaTheme = {
-      foreground: '#aaaaaa', background: '#000000', cursor: '#aaaaaa', cursorAccent: '#000000',
-      black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
-      blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
-      brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55',
-      brightYellow: '#ffff55', brightBlue: '#5555ff', brightMagenta: '#ff55ff',
-      brightCyan: '#55ffff', brightWhite: '#ffffff',
-    };
-    const paletteNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-      'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-      'brightCyan', 'brightWhite'];
-    // Monospaced fonts that hold every glyph of code page 437 (box drawing, blocks, Greek, maths).
-    const fontStack = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, "Noto Sans Mono", ' +
-      '"Liberation Mono", "Lucida Console", monospace';
-    const columns = 80;
-    const rows = 25;
-
-    const screenElement = document.getElementById('screen');
-    const againButton = document.getElementById('again');
-    const screenReaderSwitch = document.getElementById('screen-reader');
-
-    const terminal = new Terminal({
-      cols: columns, rows: rows, scrollback: 0, theme: cgaTheme, fontFamily: fontStack,
-      fontSize: consoleFontSize(), cursorBlink: true, cursorStyle: 'underline',
-      minimumContrastRatio: 1, drawBoldTextInBrightColors: false, screenReaderMode: false,
-    });
-    terminal.open(screenElement);
-    const blinkLayer = document.createElement('div');
-    blinkLayer.id = 'blink-layer';
-    blinkLayer.setAttribute('aria-hidden', 'true');
-    screenElement.appendChild(blinkLayer);
-    const textarea = terminal.textarea;
-    textarea.setAttribute('inputmode', 'text');
-    textarea.setAttribute('enterkeyhint', 'enter');
-
-    // The screen is busy while frames wait to be parsed or the program works; settled when it
-    // waits for a key (or its run has ended) with every frame on the screen.
-    let writesPending = 0;
-    let waiting = false;
-    let running = false;
-    function markBusy() {
-      const busy = writesPending > 0 || (running && !waiting);
-      screenElement.setAttribute('aria-busy', busy ? 'true' : 'false');
-    }
-
-    function frameParsed() {
-      writesPending -= 1;
-      if (writesPending === 0) layBlinkCovers();
-      markBusy();
-    }
-
+    const screen = new ConsoleScreen(document.getElementById('screen'), () => blink.lay());
+    const blink = new BlinkCovers(screen);
+    const controls = new ConsoleControls(screen, freshRun);
     let keys = null;
+    attachConsoleKeys(screen, (data) => {
+      if (keys && runs.current === keys) keys.send(data);
+    }, () => controls.focusFirst());
+
     function freshRun() {
-      againButton.hidden = true;
-      terminal.reset();
-      terminal.options.disableStdin = false;
-      blinkLayer.replaceChildren();
-      running = true;
-      waiting = false;
-      markBusy();
-      terminal.focus();
+      controls.runEnded(false);
+      blink.clear();
+      screen.reset();
       const side = {
-        write(bytes) {
-          writesPending += 1;
-          markBusy();
-          terminal.write(bytes, frameParsed);
-        },
-        waiting(now) {
-          waiting = now;
-          markBusy();
-        },
+        write: (bytes) => screen.write(bytes),
+        waiting: (now) => screen.setWaiting(now),
       };
-      keys = startRun(side, () => {
-        running = false;
-        waiting = false;
+      keys = runs.start(side, () => {
         keys = null;
-        terminal.options.disableStdin = true;
-        againButton.hidden = false;
-        markBusy();
+        screen.ended();
+        controls.runEnded(true);
       });
     }
-
-    // xterm.js keeps the blink attribute of a cell but draws it steady: each run of blinking
-    // cells gets a cover in the cell's background colour that shows for half of every cycle.
-    function layBlinkCovers() {
-      const cells = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
-      const frame = screenElement.getBoundingClientRect();
-      const cellWidth = cells.width / columns;
-      const cellHeight = cells.height / rows;
-      blinkLayer.style.left = cells.left - frame.left - screenElement.clientLeft + 'px';
-      blinkLayer.style.top = cells.top - frame.top - screenElement.clientTop + 'px';
-      blinkLayer.replaceChildren();
-      const buffer = terminal.buffer.active;
-      for (let y = 0; y < rows; y += 1) {
-        const line = buffer.getLine(buffer.viewportY + y);
-        if (!line) continue;
-        let x = 0;
-        while (x < columns) {
-          const cell = line.getCell(x);
-          if (!cell || !cell.isBlink()) {
-            x += 1;
-            continue;
-          }
-          const background = backgroundOf(cell);
-          const start = x;
-          while (x < columns && line.getCell(x).isBlink() &&
-                 backgroundOf(line.getCell(x)) === background) {
-            x += 1;
-          }
-          const cover = document.createElement('div');
-          cover.style.left = start * cellWidth + 'px';
-          cover.style.top = y * cellHeight + 'px';
-          cover.style.width = (x - start) * cellWidth + 'px';
-          cover.style.height = cellHeight + 'px';
-          cover.style.backgroundColor = background;
-          blinkLayer.appendChild(cover);
-        }
-      }
-    }
-
-    function backgroundOf(cell) {
-      if (cell.isBgPalette()) return cgaTheme[paletteNames[cell.getBgColor()]];
-      if (cell.isBgRGB()) return '#' + cell.getBgColor().toString(16).padStart(6, '0');
-      return cgaTheme.background;
-    }
-
-    // The bell: a short tone, made here rather than loaded.
-    let sound = null;
-    function ringBell() {
-      try {
-        sound = sound || new AudioContext();
-        const tone = sound.createOscillator();
-        const volume = sound.createGain();
-        tone.frequency.value = 800;
-        volume.gain.value = 0.1;
-        tone.connect(volume).connect(sound.destination);
-        tone.start();
-        tone.stop(sound.currentTime + 0.12);
-      } catch (error) {
-        // No sound on this browser: the bell stays silent.
-      }
-    }
-
-    // The covers follow the cells when the screen changes size (zoom, fonts, window).
-    new ResizeObserver(layBlinkCovers).observe(screenElement);
-    window.addEventListener('resize', () => {
-      const size = consoleFontSize();
-      if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
-    });
-
-    // Text from a virtual keyboard comes as inserted text, after a key event with keyCode 229 or
-    // none at all, and its Enter as a line feed. xterm.js takes such text only in part (none in
-    // screen-reader mode, and a 229 key's text after a task of its own, which can miss it), so
-    // the page takes it here, before xterm.js sees it; a line feed counts as Enter. Text that
-    // follows a real key's event is xterm.js's own, as is composed text.
-    let realKeyDown = false;
-    screenElement.addEventListener('keydown', (event) => {
-      realKeyDown = event.keyCode !== 229;
-      if (!realKeyDown) event.stopPropagation();
-    }, true);
-    screenElement.addEventListener('keyup', () => { realKeyDown = false; }, true);
-    screenElement.addEventListener('input', (event) => {
-      const inserted = event.inputType === 'insertText' || event.inputType === 'insertLineBreak';
-      if (inserted && !realKeyDown) {
-        event.stopPropagation();
-        textarea.value = '';
-        if (keys && run === keys) keys.send((event.data ?? '\n').replace(/\r?\n/g, '\r'));
-      }
-      realKeyDown = false;
-    }, true);
-    // Shift+Tab has no use in the line editor: it leaves the screen for the controls under it.
-    terminal.attachCustomKeyEventHandler((event) => {
-      if (event.key !== 'Tab' || !event.shiftKey) return true;
-      if (event.type === 'keydown') {
-        event.preventDefault();
-        document.getElementById(againButton.hidden ? 'screen-reader' : 'again').focus();
-      }
-      return false;
-    });
-
-    terminal.onData((data) => {
-      if (keys && run === keys) keys.send(data);
-    });
-    terminal.onBell(ringBell);
-
-    againButton.addEventListener('click', freshRun);
-
-    screenReaderSwitch.checked = false;
-    screenReaderSwitch.addEventListener('change', () => {
-      terminal.options.screenReaderMode = screenReaderSwitch.checked;
-      terminal.focus();
-    });
 
     return { freshRun };
   }

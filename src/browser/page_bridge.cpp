@@ -6,9 +6,8 @@ namespace tarvelo::page {
 namespace {
 
 // Module.page is the object web/page.js gives this run.
-EM_JS(void, jsWriteToScreen, (const char* data, std::size_t length), {
-  Module.page.write(HEAPU8.slice(data, data + length));
-});
+EM_JS(void, jsWriteToScreen, (const char* data, std::size_t length),
+      { Module.page.write(HEAPU8.slice(data, data + length)); });
 
 EM_JS(int, jsPlainTextWanted, (), { return Module.page.plain ? 1 : 0; });
 
@@ -22,9 +21,8 @@ EM_JS(std::size_t, jsTakeKeyBytes, (char* buffer, std::size_t capacity), {
   return bytes.length;
 });
 
-EM_ASYNC_JS(void, jsWaitForKeyBytes, (int timeoutMilliseconds), {
-  await Module.page.waitForKeys(timeoutMilliseconds);
-});
+EM_ASYNC_JS(void, jsWaitForKeyBytes, (int timeoutMilliseconds),
+            { await Module.page.waitForKeys(timeoutMilliseconds); });
 
 EM_JS(void, jsDiscardKeyBytes, (), { Module.page.discardKeys(); });
 

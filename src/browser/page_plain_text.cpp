@@ -27,9 +27,7 @@ void PagePlainText::discardWaitingKeys() {
   position_ = size_ = 0;
 }
 
-void PagePlainText::lineWanted(LineKind kind) {
-  page::offerLine(kind == LineKind::Number ? 1 : 0);
-}
+void PagePlainText::lineWanted(LineKind kind) { page::offerLine(kind == LineKind::Number ? 1 : 0); }
 
 bool PagePlainText::takeSentBytes() {
   size_ = page::takeKeyBytes(buffer_, sizeof buffer_);

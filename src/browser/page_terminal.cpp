@@ -8,8 +8,6 @@
 namespace tarvelo {
 namespace {
 
-constexpr int kNoTimeout = -1;
-
 // The sixteen colours, which the page's theme makes the exact CGA ones.
 constexpr RenderOptions kPageRendering{
     .utf8 = true, .colours = ColourPath::Sixteen, .eraseInBackground = true};
@@ -17,16 +15,15 @@ constexpr RenderOptions kPageRendering{
 }  // namespace
 
 // xterm.js sends DEL (127) for Backspace.
-PageTerminal::PageTerminal() : renderer_(kPageRendering), decoder_(127) {}
+PageTerminal::PageTerminal() : renderer_(kPageRendering), decoder_(control_code::DeleteCharacter) {}
 
 void PageTerminal::present(const TextScreen& screen, CursorView cursor) {
-  std::string frame = bellPending_ ? "\a" : "";
-  bellPending_ = false;
+  std::string frame = bell_.take();
   frame += renderer_.render(screen, cursor, kSize);
   if (!frame.empty()) page::writeToScreen(frame);
 }
 
-void PageTerminal::bell() { bellPending_ = true; }
+void PageTerminal::bell() { bell_.ring(); }
 
 bool PageTerminal::keyWaiting() {
   if (decoder_.hasKey()) return true;
@@ -34,14 +31,12 @@ bool PageTerminal::keyWaiting() {
   return decoder_.hasKey() || decoder_.hasPartial();
 }
 
-Key PageTerminal::readKey() {
-  for (;;) {
-    if (auto key = decoder_.nextKey()) return *key;
-    if (takeTypedBytes()) continue;
-    const bool partial = decoder_.hasPartial();
-    page::waitForKeyBytes(partial ? kLoneEscapeWaitMilliseconds : kNoTimeout);
-    if (!takeTypedBytes() && partial) decoder_.expirePartial();
-  }
+Key PageTerminal::readKey() { return awaitKey(decoder_, *this); }
+
+bool PageTerminal::waitForBytes(int milliseconds) {
+  if (takeTypedBytes()) return true;
+  page::waitForKeyBytes(milliseconds);
+  return takeTypedBytes();
 }
 
 void PageTerminal::discardWaitingKeys() {

@@ -11,7 +11,7 @@
 
 namespace tarvelo {
 
-class PageTerminal final : public Display, public KeySource {
+class PageTerminal final : public Display, public KeySource, private ByteWait {
  public:
   static constexpr TerminalSize kSize{25, 80};
 
@@ -26,12 +26,13 @@ class PageTerminal final : public Display, public KeySource {
   void discardWaitingKeys() override;
 
  private:
+  bool waitForBytes(int milliseconds) override;
   // Feeds what the page holds of typed bytes to the decoder; false when it held none.
   bool takeTypedBytes();
 
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
-  bool bellPending_ = false;
+  PendingBell bell_;
 };
 
 }  // namespace tarvelo

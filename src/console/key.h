@@ -1,4 +1,5 @@
-// Keys as the line editor sees them: a character code 0..255, or a key that gives no character.
+// Keys as the line editor sees them: a base key (a character code 0..255, or a key that gives
+// no character) and the modifiers held with it.
 #pragma once
 
 #include <array>
@@ -6,7 +7,7 @@
 
 namespace tarvelo {
 
-// The character codes below 32 by the key that gives them.
+// The character codes below 32 by the key that gives them, and DEL.
 namespace control_code {
 inline constexpr std::uint8_t Null = 0;
 inline constexpr std::uint8_t CtrlA = 1;
@@ -15,10 +16,10 @@ inline constexpr std::uint8_t CtrlC = 3;  // the break key
 inline constexpr std::uint8_t CtrlD = 4;
 inline constexpr std::uint8_t CtrlE = 5;
 inline constexpr std::uint8_t CtrlF = 6;
-inline constexpr std::uint8_t CtrlG = 7;  // the bell
+inline constexpr std::uint8_t CtrlG = 7;      // the bell
 inline constexpr std::uint8_t Backspace = 8;  // Ctrl+H
-inline constexpr std::uint8_t Tab = 9;  // Ctrl+I
-inline constexpr std::uint8_t CtrlJ = 10;  // line feed; Ctrl+Enter
+inline constexpr std::uint8_t Tab = 9;        // Ctrl+I
+inline constexpr std::uint8_t CtrlJ = 10;     // line feed; Ctrl+Enter
 inline constexpr std::uint8_t CtrlK = 11;
 inline constexpr std::uint8_t CtrlL = 12;
 inline constexpr std::uint8_t Enter = 13;  // Ctrl+M, carriage return
@@ -40,6 +41,13 @@ inline constexpr std::uint8_t CtrlBackslash = 28;
 inline constexpr std::uint8_t CtrlRightBracket = 29;
 inline constexpr std::uint8_t CtrlCaret = 30;  // Ctrl+6
 inline constexpr std::uint8_t CtrlMinus = 31;
+inline constexpr std::uint8_t DeleteCharacter = 127;  // DEL, the code of Ctrl+Backspace
+
+// The same codes as they are written: the bell and the two halves of the CR LF line end.
+inline constexpr char Bell = static_cast<char>(CtrlG);
+inline constexpr char CarriageReturn = static_cast<char>(Enter);
+inline constexpr char LineFeed = static_cast<char>(CtrlJ);
+inline constexpr char kLineEnd[] = {CarriageReturn, LineFeed, '\0'};
 }  // namespace control_code
 
 // The control codes that a line takes as characters, like any code from 32 up; the other codes
@@ -61,38 +69,56 @@ constexpr bool isTypingControlCode(std::uint8_t code) {
   return code < 32 && ((kTypingControlMask >> code) & 1) != 0;
 }
 
-enum class KeyKind : std::uint8_t {
-  Character,   // code holds 0..255 (Enter is 13, Backspace 8, Tab 9, Esc 27, Ctrl+C 3, ...)
-  Extended,    // extended names a key without a character
+// The keys held with another: a key is its base key and the modifiers pressed with it.
+namespace modifier {
+inline constexpr std::uint8_t None = 0;
+inline constexpr std::uint8_t Shift = 1;
+inline constexpr std::uint8_t Ctrl = 2;
+inline constexpr std::uint8_t Alt = 4;
+}  // namespace modifier
+
+enum class BaseKey : std::uint8_t {
+  Character,  // a key that gives a character: code holds 0..255 (Enter 13, Esc 27, Ctrl+C 3, ...)
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Function,    // F1..F12: code holds the number
+  Other,       // any other key without a character: ignored, no bell
+  Unmappable,  // a character the 256-glyph set cannot show: refused with the bell
   EndOfInput,  // redirected standard input has run out
 };
 
-enum class ExtendedKey : std::uint8_t {
-  None,
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-  CtrlLeft, CtrlRight, CtrlHome, CtrlEnd, CtrlPageUp, CtrlPageDown,
-  ShiftTab, CtrlPrintScreen, Ctrl2,
-  AltLetter,       // Alt + A..Z; code holds the capital letter
-  AltTopRow,       // Alt + 1 .. Alt + =; code holds the character
-  FunctionKey,     // F1..F12 alone; functionNumber says which
-  ModifiedFunctionKey,  // F1..F12 with Shift, Ctrl or Alt
-  Other,           // any other key without a character: ignored, no bell
-  Unmappable,      // a character the 256-glyph set cannot show: refused with the bell
-};
-
 struct Key {
-  KeyKind kind = KeyKind::Character;
+  BaseKey base = BaseKey::Character;
+  // The character, or the number of a function key. With Alt, a letter is its capital.
   std::uint8_t code = 0;
-  ExtendedKey extended = ExtendedKey::None;
-  std::uint8_t functionNumber = 0;  // 1..12 for the function keys
+  std::uint8_t modifiers = modifier::None;
 
-  static constexpr Key character(std::uint8_t c) { return Key{KeyKind::Character, c, ExtendedKey::None, 0}; }
-  static constexpr Key named(ExtendedKey k, std::uint8_t f = 0) { return Key{KeyKind::Extended, 0, k, f}; }
-  // AltLetter and AltTopRow with the character of the key.
-  static constexpr Key alt(ExtendedKey k, std::uint8_t c) {
-    return Key{KeyKind::Extended, c, k, 0};
+  static constexpr Key character(std::uint8_t c, std::uint8_t held = modifier::None) {
+    return Key{BaseKey::Character, c, held};
   }
-  static constexpr Key endOfInput() { return Key{KeyKind::EndOfInput, 0, ExtendedKey::None, 0}; }
+  static constexpr Key named(BaseKey k, std::uint8_t held = modifier::None) {
+    return Key{k, 0, held};
+  }
+  static constexpr Key function(std::uint8_t number, std::uint8_t held = modifier::None) {
+    return Key{BaseKey::Function, number, held};
+  }
+  static constexpr Key endOfInput() { return Key{BaseKey::EndOfInput, 0, modifier::None}; }
+
+  // A character that goes into the line as typed, with no modifier held.
+  constexpr bool isPlainCharacter() const {
+    return base == BaseKey::Character && modifiers == modifier::None;
+  }
+  constexpr Key with(std::uint8_t held) const {
+    return Key{base, code, static_cast<std::uint8_t>(modifiers | held)};
+  }
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 

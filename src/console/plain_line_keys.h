@@ -14,10 +14,10 @@ class PlainLineKeys {
   // The key of the next byte; none for the LF of a CR LF pair.
   std::optional<Key> keyFor(unsigned char byte) {
     const bool afterCarriageReturn = lastWasCarriageReturn_;
-    lastWasCarriageReturn_ = byte == 13;
-    if (byte == 10) {
+    lastWasCarriageReturn_ = byte == control_code::CarriageReturn;
+    if (byte == control_code::LineFeed) {
       if (afterCarriageReturn) return std::nullopt;
-      return Key::character(13);
+      return Key::character(control_code::Enter);
     }
     if (byte == 0) return Key::character(254);
     return Key::character(byte);

@@ -24,7 +24,7 @@ void StreamRoute::writeText(std::string_view text) {
 }
 
 void StreamRoute::newLine() {
-  output_.write("\r\n");
+  output_.write(control_code::kLineEnd);
   column_ = 1;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/display.h"
+#include "console/key.h"
 #include "console/output_stream.h"
 #include "screen/text_screen.h"
 
@@ -65,7 +66,7 @@ class StreamRoute final : public TextRoute {
   void endTypedLine(std::string_view line) override;
   void writeSystemText(std::string_view text) override { writeText(text); }
   void systemLineBreak() override { newLine(); }
-  void bell() override { output_.write("\a"); }
+  void bell() override { output_.write({&control_code::Bell, 1}); }
   void flush() override { output_.flush(); }
   void attributeChanged(TextAttribute attribute) override { output_.attributeChanged(attribute); }
 

@@ -10,27 +10,20 @@ RunTimeError deviceErrorFor(int errnoValue) {
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY:
-      return error::PermissionDenied;  // write-protected, or a sharing rule broken
+    case EBUSY: return error::PermissionDenied;  // write-protected, or a sharing rule broken
     case ENXIO:
     case ENODEV:
     case EBADF:
-    case ENOENT:
-      return error::DeviceUnavailable;  // the unit does not exist
+    case ENOENT: return error::DeviceUnavailable;  // the unit does not exist
     case EPIPE:
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return error::DeviceFault;  // the write could not be completed
-    case ENOMEDIUM:
-      return error::DiskNotReady;
-    case EMEDIUMTYPE:
-      return error::DiskMediaError;
+    case EDQUOT: return error::DeviceFault;  // the write could not be completed
+    case ENOMEDIUM: return error::DiskNotReady;
+    case EMEDIUMTYPE: return error::DiskMediaError;
     case ETIMEDOUT:
-    case EAGAIN:
-      return error::DeviceTimeout;
-    default:
-      return error::DeviceIoError;
+    case EAGAIN: return error::DeviceTimeout;
+    default: return error::DeviceIoError;
   }
 }
 

@@ -17,11 +17,9 @@ constexpr std::array kMessageTable = {
     MessageEntry{0x1005, "Illegal function call"},
     MessageEntry{0x1006, "Overflow"},
     MessageEntry{0x1007, "Out of memory"},
-    MessageEntry{0x100B, "Division by zero"},
     MessageEntry{0x100D, "Type mismatch"},
     MessageEntry{0x1018, "Device timeout"},
     MessageEntry{0x1019, "Device fault"},
-    MessageEntry{0x101B, "Out of paper"},
     MessageEntry{0x1039, "Device I/O error"},
     MessageEntry{0x103E, "Input past end of file"},
     MessageEntry{0x1044, "Device unavailable"},
@@ -35,11 +33,6 @@ constexpr std::array kMessageTable = {
     MessageEntry{0x800B, "module "},
     MessageEntry{0x800C, " at address "},
     MessageEntry{0x800D, "*Break*"},
-    MessageEntry{0x9800, "Requires DOS 2.10 or later"},
-    MessageEntry{0x9A00, "R6000\r\n- stack overflow\r\n"},
-    MessageEntry{0x9A02, "R6002\r\n- floating point not loaded\r\n"},
-    MessageEntry{0x9A03, "R6003\r\n- integer divide by 0\r\n"},
-    MessageEntry{0x9AFF, "\r\nrun-time error "},
 };
 
 // The classic algorithms: the web page's C++ library (libc++ 13) has no std::ranges ones.

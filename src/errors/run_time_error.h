@@ -1,11 +1,13 @@
 // Numbered failures, the single error trap and the message table.
 //
 // A failure is a number, never a message: raiseRunTimeError abandons the operation in progress by
-// throwing. While an ErrorTrap is armed the number goes to the trap's holder; otherwise it unwinds
-// to the lifecycle, which writes the fatal report and ends the program.
+// throwing. The innermost ErrorTrap gives the number to its holder: the numeric input's, which
+// refuses the line, or the lifecycle's around the whole run, which writes the fatal report and
+// ends the program.
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -41,16 +43,17 @@ inline constexpr RunTimeError Break = 0x800D;
 // the number; anything without an entry reads "Unprintable error".
 std::string_view messageText(RunTimeError number);
 
-// The one exception a run-time error travels as: caught by the ErrorTrap while it is armed,
-// otherwise by the lifecycle, which writes the fatal report.
+// The one exception a run-time error travels as, from raiseRunTimeError to ErrorTrap::run.
 struct RaisedRunTimeError {
   RunTimeError number;
 };
 
 [[noreturn]] void raiseRunTimeError(RunTimeError number);
 
-// The one trap slot: run() arms it around an operation and gives back the number of a run-time
-// error raised inside, or nothing when the operation completed.
+// The error trap: run() arms it around an operation and gives back the number of a run-time
+// error raised inside, or nothing when the operation completed. Memory that runs out is the
+// run-time error "Out of memory" like any other: the standard library's bad_alloc is taken here,
+// so every run-time error reaches the trap the same way.
 class ErrorTrap {
  public:
   template <typename Operation>
@@ -59,6 +62,8 @@ class ErrorTrap {
       operation();
     } catch (const RaisedRunTimeError& raised) {
       return raised.number;
+    } catch (const std::bad_alloc&) {
+      return error::OutOfMemory;
     }
     return std::nullopt;
   }

@@ -1,20 +1,11 @@
-#include "input/line_editor_internals.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
+#include "input/line_editor_internals.h"
 
 namespace tarvelo {
-
-enum class EditCommand : std::uint8_t {
-  AcceptLine, DeleteLeft, DeleteUnder, EraseLine, EraseToEnd, ToStart, ToEnd, CursorLeft,
-  CursorRight, WordLeft, WordRight, ToggleInsert, InsertTab, ToggleKeyLine, BreakInput,
-  EndOfInput,
-  Nothing,  // no change, no bell
-  Refuse,   // the bell, no change
-};
 
 namespace {
 
@@ -32,94 +23,110 @@ bool isWordCharacter(std::uint8_t code) {
          (code >= 'a' && code <= 'z');
 }
 
-// What a key does to insert mode before its command runs.
-enum class InsertEffect : std::uint8_t { Off, Kept, Flipped };
+// The keys a binding takes: one base key with exactly these modifiers (or with any), and its
+// codes from `code` through `lastCode` (the letters of Alt+letter, the numbers of F1..F12).
+struct KeyPattern {
+  BaseKey base;
+  std::uint8_t code;
+  std::uint8_t lastCode;
+  std::uint8_t modifiers;
+  bool anyModifiers = false;
 
-struct Binding {
-  Key key;
-  EditCommand command;
+  constexpr bool matches(const Key& key) const {
+    return key.base == base && key.code >= code && key.code <= lastCode &&
+           (anyModifiers || key.modifiers == modifiers);
+  }
+};
+
+constexpr KeyPattern key(Key k) { return {k.base, k.code, k.code, k.modifiers}; }
+constexpr KeyPattern key(char c, std::uint8_t held = modifier::None) {
+  return key(Key::character(static_cast<std::uint8_t>(c), held));
+}
+constexpr KeyPattern key(BaseKey base, std::uint8_t held = modifier::None) {
+  return key(Key::named(base, held));
+}
+constexpr KeyPattern altCharacters(char first, char last) {
+  return {BaseKey::Character, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last),
+          modifier::Alt};
+}
+constexpr KeyPattern functionKeys(bool anyModifiers) {
+  return {BaseKey::Function, 1, 12, modifier::None, anyModifiers};
+}
+
+// What a key does to insert mode before its operation runs.
+enum class InsertEffect : std::uint8_t { Off, Kept };
+
+}  // namespace
+
+struct LineEditor::Binding {
+  KeyPattern keys;
+  void (LineEditor::*operation)();
   InsertEffect insert;
 };
 
-constexpr Key character(std::uint8_t code) { return Key::character(code); }
-constexpr Key named(ExtendedKey key) { return Key::named(key); }
-
-using enum EditCommand;
-using enum InsertEffect;
-
-// Every key that does not type a character: its command, and what it does to insert mode before
-// the command runs. A key without a character that is not listed is ignored.
-constexpr std::array kBindings = {
-    Binding{character(control_code::Enter), AcceptLine, Off},
-    Binding{character(control_code::Backspace), DeleteLeft, Kept},
-    Binding{named(ExtendedKey::Delete), DeleteUnder, Kept},
-    Binding{character(control_code::Escape), EraseLine, Off},
-    Binding{character(control_code::CtrlU), EraseLine, Off},
-    Binding{named(ExtendedKey::CtrlEnd), EraseToEnd, Off},
-    Binding{character(control_code::CtrlE), EraseToEnd, Off},
-    Binding{named(ExtendedKey::Home), ToStart, Off},
-    Binding{character(control_code::CtrlK), ToStart, Off},
-    Binding{named(ExtendedKey::End), ToEnd, Off},
-    Binding{character(control_code::CtrlN), ToEnd, Off},
-    Binding{named(ExtendedKey::Left), CursorLeft, Off},
-    Binding{character(control_code::CtrlRightBracket), CursorLeft, Off},
-    Binding{named(ExtendedKey::Right), CursorRight, Off},
-    Binding{character(control_code::CtrlBackslash), CursorRight, Off},
-    Binding{named(ExtendedKey::CtrlLeft), WordLeft, Off},
-    Binding{character(control_code::CtrlB), WordLeft, Off},
-    Binding{named(ExtendedKey::CtrlRight), WordRight, Off},
-    Binding{character(control_code::CtrlF), WordRight, Off},
-    Binding{named(ExtendedKey::Insert), ToggleInsert, Flipped},
-    Binding{character(control_code::CtrlR), ToggleInsert, Flipped},
-    Binding{character(control_code::Tab), InsertTab, Kept},
-    Binding{character(control_code::CtrlT), ToggleKeyLine, Kept},
-    Binding{character(control_code::CtrlC), BreakInput, Off},
-    Binding{character(control_code::CtrlJ), Nothing, Off},
-    Binding{Key::endOfInput(), EndOfInput, Kept},
-    Binding{named(ExtendedKey::Up), Refuse, Kept},
-    Binding{named(ExtendedKey::Down), Refuse, Kept},
-    Binding{named(ExtendedKey::CtrlHome), Refuse, Kept},
-    Binding{named(ExtendedKey::CtrlPageDown), Refuse, Kept},
-    Binding{character(control_code::CtrlG), Refuse, Kept},
-    Binding{character(control_code::CtrlL), Refuse, Kept},
-    Binding{character(control_code::CtrlCaret), Refuse, Kept},
-    Binding{character(control_code::CtrlMinus), Refuse, Kept},
-    Binding{character(control_code::Null), Refuse, Kept},
-    Binding{named(ExtendedKey::PageUp), Refuse, Kept},
-    Binding{named(ExtendedKey::PageDown), Refuse, Kept},
-    Binding{named(ExtendedKey::CtrlPageUp), Refuse, Kept},
-    Binding{named(ExtendedKey::ShiftTab), Refuse, Kept},
-    Binding{named(ExtendedKey::CtrlPrintScreen), Refuse, Kept},
-    Binding{named(ExtendedKey::Ctrl2), Refuse, Kept},
-    Binding{named(ExtendedKey::AltLetter), Refuse, Kept},
-    Binding{named(ExtendedKey::AltTopRow), Refuse, Kept},
-    Binding{named(ExtendedKey::ModifiedFunctionKey), Refuse, Kept},
-    Binding{named(ExtendedKey::Unmappable), Refuse, Kept},
-    Binding{named(ExtendedKey::FunctionKey), Nothing, Kept},
-    Binding{character(kIgnoredCode), Nothing, Kept},
-};
-
-constexpr Binding kIgnored{named(ExtendedKey::Other), Nothing, Kept};
-
-// A character key is bound by its code, another key by its name alone (the letter of Alt+letter
-// and the number of a function key do not matter).
-bool binds(const Key& bound, const Key& pressed) {
-  if (bound.kind != pressed.kind) return false;
-  switch (pressed.kind) {
-    case KeyKind::Character: return bound.code == pressed.code;
-    case KeyKind::Extended: return bound.extended == pressed.extended;
-    case KeyKind::EndOfInput: return true;
-  }
-  return false;
-}
-
-const Binding& bindingFor(const Key& key) {
+// Every key that does not type a character: the operation it runs, and what it does to insert
+// mode before. The first binding that takes the key is its own; a key none takes is ignored.
+const LineEditor::Binding& LineEditor::bindingFor(const Key& pressed) {
+  namespace cc = control_code;
+  using enum BaseKey;
+  using enum InsertEffect;
+  using E = LineEditor;
+  constexpr std::uint8_t kCtrl = modifier::Ctrl;
+  static constexpr std::array kBindings = {
+      Binding{key(cc::Enter), &E::acceptLine, Off},
+      Binding{key(cc::Backspace), &E::deleteLeft, Kept},
+      Binding{key(Delete), &E::deleteUnder, Kept},
+      Binding{key(cc::Escape), &E::eraseLine, Off},
+      Binding{key(cc::CtrlU), &E::eraseLine, Off},
+      Binding{key(End, kCtrl), &E::eraseToEnd, Off},
+      Binding{key(cc::CtrlE), &E::eraseToEnd, Off},
+      Binding{key(Home), &E::toStart, Off},
+      Binding{key(cc::CtrlK), &E::toStart, Off},
+      Binding{key(End), &E::toEnd, Off},
+      Binding{key(cc::CtrlN), &E::toEnd, Off},
+      Binding{key(Left), &E::cursorLeft, Off},
+      Binding{key(cc::CtrlRightBracket), &E::cursorLeft, Off},
+      Binding{key(Right), &E::cursorRight, Off},
+      Binding{key(cc::CtrlBackslash), &E::cursorRight, Off},
+      Binding{key(Left, kCtrl), &E::wordLeft, Off},
+      Binding{key(cc::CtrlB), &E::wordLeft, Off},
+      Binding{key(Right, kCtrl), &E::wordRight, Off},
+      Binding{key(cc::CtrlF), &E::wordRight, Off},
+      Binding{key(Insert), &E::toggleInsert, Kept},
+      Binding{key(cc::CtrlR), &E::toggleInsert, Kept},
+      Binding{key(cc::Tab), &E::insertTab, Kept},
+      Binding{key(cc::CtrlT), &E::toggleKeyLine, Kept},
+      Binding{key(cc::CtrlC), &E::breakInput, Off},
+      Binding{key(cc::CtrlJ), &E::ignoreKey, Off},
+      Binding{key(Key::endOfInput()), &E::endOfInput, Kept},
+      Binding{key(Up), &E::refuse, Kept},
+      Binding{key(Down), &E::refuse, Kept},
+      Binding{key(Home, kCtrl), &E::refuse, Kept},
+      Binding{key(PageDown, kCtrl), &E::refuse, Kept},
+      Binding{key(cc::CtrlG), &E::refuse, Kept},
+      Binding{key(cc::CtrlL), &E::refuse, Kept},
+      Binding{key(cc::CtrlCaret), &E::refuse, Kept},
+      Binding{key(cc::CtrlMinus), &E::refuse, Kept},
+      Binding{key(cc::Null), &E::refuse, Kept},
+      Binding{key(PageUp), &E::refuse, Kept},
+      Binding{key(PageDown), &E::refuse, Kept},
+      Binding{key(PageUp, kCtrl), &E::refuse, Kept},
+      Binding{key(cc::Tab, modifier::Shift), &E::refuse, Kept},
+      Binding{key('2', kCtrl), &E::refuse, Kept},
+      Binding{altCharacters('A', 'Z'), &E::refuse, Kept},
+      Binding{altCharacters('0', '9'), &E::refuse, Kept},
+      Binding{key('-', modifier::Alt), &E::refuse, Kept},
+      Binding{key('=', modifier::Alt), &E::refuse, Kept},
+      Binding{key(Unmappable), &E::refuse, Kept},
+      Binding{functionKeys(false), &E::ignoreKey, Kept},
+      Binding{functionKeys(true), &E::refuse, Kept},
+      Binding{key(Key::character(kIgnoredCode)), &E::ignoreKey, Kept},
+  };
+  static constexpr Binding kIgnored{key(Other), &E::ignoreKey, Kept};
   for (const Binding& binding : kBindings)
-    if (binds(binding.key, key)) return binding;
+    if (binding.keys.matches(pressed)) return binding;
   return kIgnored;
 }
-
-}  // namespace
 
 LineEditor::LineEditor(Console& console) : console_(console) {}
 
@@ -151,41 +158,14 @@ bool LineEditor::step() {
 }
 
 void LineEditor::handleKey(Key key) {
-  if (key.kind == KeyKind::Character && isTypingCode(key.code)) {
+  if (key.isPlainCharacter() && isTypingCode(key.code)) {
     typeCharacter(key.code);
     return;
   }
   putPendingIntoLine();
   const Binding& binding = bindingFor(key);
-  switch (binding.insert) {
-    case InsertEffect::Off: insertMode_ = false; break;
-    case InsertEffect::Flipped: insertMode_ = !insertMode_; break;
-    case InsertEffect::Kept: break;
-  }
-  run(binding.command);
-}
-
-void LineEditor::run(EditCommand command) {
-  switch (command) {
-    case AcceptLine: return acceptLine();
-    case DeleteLeft: return deleteLeft();
-    case DeleteUnder: return deleteUnder();
-    case EraseLine: return eraseLine();
-    case EraseToEnd: return eraseToEnd();
-    case ToStart: return moveCursorTo(0);
-    case ToEnd: return toEnd();
-    case CursorLeft: return cursorLeft();
-    case CursorRight: return cursorRight();
-    case WordLeft: return wordLeft();
-    case WordRight: return wordRight();
-    case ToggleInsert: return;  // the insert column did it; the cursor shape follows at the wait
-    case InsertTab: return insertTab();
-    case ToggleKeyLine: return console_.toggleFunctionKeyLine();
-    case BreakInput: return breakInput();
-    case EndOfInput: return endOfInput();
-    case Nothing: return;
-    case Refuse: return refuse();
-  }
+  if (binding.insert == InsertEffect::Off) insertMode_ = false;
+  (this->*binding.operation)();
 }
 
 void LineEditor::typeCharacter(std::uint8_t code) {
@@ -251,6 +231,8 @@ void LineEditor::eraseToEnd() {
   redraw(cursor_, oldLength);
 }
 
+void LineEditor::toStart() { moveCursorTo(0); }
+
 void LineEditor::toEnd() {
   moveCursorTo(length_);
   keepCursorOffRightEdge();
@@ -285,11 +267,16 @@ void LineEditor::wordRight() {
   keepCursorOffRightEdge();
 }
 
+// The cursor shape follows at the next wait.
+void LineEditor::toggleInsert() { insertMode_ = !insertMode_; }
+
+void LineEditor::toggleKeyLine() { console_.toggleFunctionKeyLine(); }
+
 // Tab stops count from the start of the line, not from the screen column.
 void LineEditor::insertTab() {
   constexpr std::size_t kTabStop = 8;
   static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ',
-                                                               ' ', ' ', ' ', ' '};
+                                                              ' ', ' ', ' ', ' '};
   putGroup(kBlanks.data(), kTabStop - cursor_ % kTabStop);
 }
 
@@ -311,6 +298,8 @@ void LineEditor::endOfInput() {
 }
 
 void LineEditor::refuse() { console_.ringBell(); }
+
+void LineEditor::ignoreKey() {}
 
 // Brings the screen into line with the buffer from firstChanged on: the characters again, blanks
 // over cells the line no longer covers, then back to the cursor.
@@ -334,8 +323,7 @@ void LineEditor::moveCursorTo(std::size_t index) {
 }
 
 void LineEditor::writeForwardTo(std::size_t index) {
-  for (; shownIndex_ < index; ++shownIndex_)
-    console_.putChar(buffer_[shownIndex_]);
+  for (; shownIndex_ < index; ++shownIndex_) console_.putChar(buffer_[shownIndex_]);
 }
 
 void LineEditor::stepBackTo(std::size_t index) {

@@ -18,8 +18,6 @@
 
 namespace tarvelo {
 
-enum class EditCommand : std::uint8_t;
-
 class LineEditor {
  public:
   static constexpr std::size_t kMaxPending = 16;
@@ -31,9 +29,7 @@ class LineEditor {
   std::string edit();
 
   // The line so far, and typed characters not yet put into it.
-  std::string_view line() const {
-    return {reinterpret_cast<const char*>(buffer_.data()), length_};
-  }
+  std::string_view line() const { return {reinterpret_cast<const char*>(buffer_.data()), length_}; }
   std::size_t cursor() const { return cursor_; }
   std::size_t pendingCount() const { return pendingCount_; }
 
@@ -47,22 +43,29 @@ class LineEditor {
   void putPendingIntoLine();
   void typeCharacter(std::uint8_t code);
   void putGroup(const std::uint8_t* group, std::size_t count);
-  void run(EditCommand command);
+
+  // A key that types no character runs the operation its binding names (line_editor.cpp).
+  struct Binding;
+  static const Binding& bindingFor(const Key& pressed);
 
   void deleteLeft();
   void deleteUnder();
   void eraseLine();
   void eraseToEnd();
+  void toStart();
   void toEnd();
   void cursorLeft();
   void cursorRight();
   void wordLeft();
   void wordRight();
+  void toggleInsert();
   void insertTab();
+  void toggleKeyLine();
   void acceptLine();
   [[noreturn]] void breakInput();
   [[noreturn]] void endOfInput();
   void refuse();
+  void ignoreKey();
 
   // Screen following: shownIndex_ is the index of the line whose cell the screen cursor is on.
   void redraw(std::size_t firstChanged, std::size_t oldLength);

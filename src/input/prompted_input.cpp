@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "errors/run_time_error.h"
 #include "input/line_editor.h"
 #include "numeric/numeric_scan.h"
-#include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {

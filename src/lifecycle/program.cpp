@@ -57,6 +57,13 @@ std::string_view no87Value() {
   return text;
 }
 
+// A way out that fails for want of memory has no console left to say so: the process entry,
+// which the exception ends, reports it plainly.
+std::optional<RunTimeError> unlessOutOfMemory(std::optional<RunTimeError> failure) {
+  if (failure == error::OutOfMemory) throw std::bad_alloc();
+  return failure;
+}
+
 // One run: the screen and console over the back end, the script, and the way out it took.
 class Run {
  public:
@@ -69,15 +76,14 @@ class Run {
   int run() {
     EndReason reason = EndReason::NormalEnd;
     try {
-      writeNo87Value();
-      backEnd_.enterProgramMode();
-      runQuestionnaire(console_);
+      const auto failure = ErrorTrap::run([&] {
+        writeNo87Value();
+        backEnd_.enterProgramMode();
+        runQuestionnaire(console_, progress_);
+      });
+      if (failure) reason = reportFatalError(*failure);
     } catch (const BreakKeyPressed&) {
       reason = writeBreak();
-    } catch (const RaisedRunTimeError& failure) {
-      reason = reportFatalError(failure.number);
-    } catch (const std::bad_alloc&) {
-      reason = reportFatalError(error::OutOfMemory);
     }
     return endSequence(reason);
   }
@@ -92,23 +98,20 @@ class Run {
 
   // "*Break*" right after the typed text. Keys typed ahead of the break die with it.
   EndReason writeBreak() {
-    try {
+    const auto failure = unlessOutOfMemory(ErrorTrap::run([&] {
       console_.keyboard().discardWaitingKeys();
       console_.writeSystemText(messageText(message::Break));
-    } catch (const RaisedRunTimeError&) {
-      return EndReason::FatalError;
-    }
-    return EndReason::BreakKey;
+    }));
+    return failure ? EndReason::FatalError : EndReason::BreakKey;
   }
 
+  // A failure while the report itself is written (standard output failed) gets no second report.
   EndReason reportFatalError(RunTimeError number) {
-    try {
+    unlessOutOfMemory(ErrorTrap::run([&] {
       console_.systemLineBreak();
-      console_.writeSystemText(fatalReportLine(number, currentStatement()));
+      console_.writeSystemText(fatalReportLine(number, progress_.statement));
       console_.systemLineBreak();
-    } catch (const RaisedRunTimeError&) {
-      // Standard output failed while the report itself was written: no second report.
-    }
+    }));
     return EndReason::FatalError;
   }
 
@@ -127,14 +130,13 @@ class Run {
   int endSequence(EndReason reason) {
     int status = reason == EndReason::FatalError ? kStatusFatal : kStatusNormal;
     const ConsoleStreams streams = backEnd_.streams();
-    try {
+    const auto failure = unlessOutOfMemory(ErrorTrap::run([&] {
       if (reason != EndReason::NormalEnd && streams.stdinIsConsole && streams.stdoutIsConsole)
         waitForAnyKey();
       console_.closeScreen();
       console_.flushOutput();
-    } catch (const RaisedRunTimeError&) {
-      status = kStatusFatal;
-    }
+    }));
+    if (failure) status = kStatusFatal;
     backEnd_.restore();
     return status;
   }
@@ -142,6 +144,7 @@ class Run {
   ConsoleBackEnd& backEnd_;
   TextScreen screen_;
   Console console_;
+  ScriptProgress progress_;
 };
 
 }  // namespace

@@ -56,7 +56,8 @@ Uint128 shiftRightJamming(Uint128 value, int count) {
 
 int countLeadingZeros(Uint128 value) {
   const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+  return high != 0 ? std::countl_zero(high)
+                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
 // Round-to-nearest-even decision for a kept part followed by dropped bits worth `dropped`

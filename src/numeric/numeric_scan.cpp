@@ -179,7 +179,8 @@ void computeDecimalValue(const DecimalForm& form, ScannedNumber& number) {
     return;
   }
   const int padding = kSignificantDigits - std::min(form.significantDigits, kSignificantDigits);
-  const ExtendedReal m = ExtendedReal::fromUint64(form.m * kPowersOfTen[static_cast<std::size_t>(padding)]);
+  const ExtendedReal m =
+      ExtendedReal::fromUint64(form.m * kPowersOfTen[static_cast<std::size_t>(padding)]);
   const ExtendedReal magnitude = scaleByPowerOfTen(m, static_cast<int>(e));
   if (magnitude >= kLargestDouble) {
     number.overflowPending = true;
@@ -259,9 +260,7 @@ NumericScanResult scanNumericField(std::string_view text, std::size_t start) {
   NumericScanResult result;
   switch (reader.peek()) {
     case '!':
-    case '#':
-      reader.take();
-      break;
+    case '#': reader.take(); break;
     case '%':
       reader.take();
       if (!number.is16BitInteger) result.outcome = ScanOutcome::TypeMismatch;
@@ -270,8 +269,7 @@ NumericScanResult scanNumericField(std::string_view text, std::size_t start) {
       reader.take();
       if (!number.is32BitInteger) result.outcome = ScanOutcome::TypeMismatch;
       break;
-    default:
-      break;
+    default: break;
   }
 
   if (result.outcome == ScanOutcome::Accepted) {

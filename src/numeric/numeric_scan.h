@@ -12,7 +12,7 @@ inline constexpr int kEndOfText = -1;
 
 struct NumericScanResult {
   ScanOutcome outcome = ScanOutcome::Accepted;
-  float value = 0.0f;          // meaningful only when Accepted
+  float value = 0.0f;           // meaningful only when Accepted
   int terminator = kEndOfText;  // first non-blank character after the number, as a capital
   std::size_t next = 0;         // position just after the terminator; the text's length at its end
 };

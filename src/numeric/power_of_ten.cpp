@@ -13,8 +13,8 @@ namespace {
 template <std::size_t SixtyFourCount>
 struct SignedPowers {
   static constexpr std::size_t kEntries = 7 + 7 + SixtyFourCount;
-  std::array<ExtendedReal, 7> ones;                    // 10^1 .. 10^7
-  std::array<ExtendedReal, 7> eights;                  // 10^8 .. 10^56
+  std::array<ExtendedReal, 7> ones;                     // 10^1 .. 10^7
+  std::array<ExtendedReal, 7> eights;                   // 10^8 .. 10^56
   std::array<ExtendedReal, SixtyFourCount> sixtyFours;  // 10^64, 10^128, ...
 };
 

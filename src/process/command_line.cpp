@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "errors/run_time_error.h"
+
 namespace tarvelo {
 
 CommandLine readCommandLine(std::span<char* const> arguments) {
@@ -31,19 +33,22 @@ CommandLine readCommandLine(std::span<char* const> arguments) {
   return {Request::Run, {}, plainLines};
 }
 
-std::string_view usageText() {
-  return "Usage: tarvelo [--plain] [-h | --help | --version]\n"
-         "A self-administered screening questionnaire for depression: ten statements, each\n"
-         "answered 1 (YES) or 0 (NO), then a verdict and where to get help. It takes no\n"
-         "arguments. Answers may be piped in, one per line: tarvelo < answers.txt\n"
-         "\n"
-         "  --plain     plain lines on the terminal, no screen: the terminal's own line\n"
-         "              editing takes each answer (as with TERM=dumb; for screen readers)\n"
-         "  -h, --help  show this text and exit\n"
-         "  --version   show the version and exit\n"
-         "\n"
-         "Exit status: 0 after the end, also after Ctrl+C; 1 after a run-time error such as\n"
-         "\"Input past end of file\" or a failing standard stream; 2 for a wrong command line.\n";
+std::string usageText() {
+  return std::string(
+             "Usage: tarvelo [--plain] [-h | --help | --version]\n"
+             "A self-administered screening questionnaire for depression: ten statements, each\n"
+             "answered 1 (YES) or 0 (NO), then a verdict and where to get help. It takes no\n"
+             "arguments. Answers may be piped in, one per line: tarvelo < answers.txt\n"
+             "\n"
+             "  --plain     plain lines on the terminal, no screen: the terminal's own line\n"
+             "              editing takes each answer (as with TERM=dumb; for screen readers)\n"
+             "  -h, --help  show this text and exit\n"
+             "  --version   show the version and exit\n"
+             "\n"
+             "Exit status: 0 after the end, also after Ctrl+C; 1 after a run-time error such as\n"
+             "\"")
+      .append(messageText(error::InputPastEndOfFile))
+      .append("\" or a failing standard stream; 2 for a wrong command line.\n");
 }
 
 }  // namespace tarvelo

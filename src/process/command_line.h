@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tarvelo {
@@ -23,6 +24,6 @@ struct CommandLine {
 CommandLine readCommandLine(std::span<char* const> arguments);
 
 // What --help prints.
-std::string_view usageText();
+std::string usageText();
 
 }  // namespace tarvelo

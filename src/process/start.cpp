@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "process/command_line.h"
+#include "console/key.h"
+#include "errors/run_time_error.h"
 #include "lifecycle/program.h"
+#include "process/command_line.h"
 #include "tty/fd_io.h"
 #include "tty/tty_back_end.h"
 
@@ -58,6 +60,13 @@ bool followCommandLine(int argc, char** argv) {
   std::_Exit(kStatusUsage);
 }
 
+// A report on a fresh line of standard output, written without allocating: memory has run out.
+void writePlainReport(std::string_view text) {
+  for (const std::string_view part :
+       {std::string_view(control_code::kLineEnd), text, std::string_view(control_code::kLineEnd)})
+    fd_io::writeAll(STDOUT_FILENO, part, fd_io::WhenNotReady::GiveUp);
+}
+
 }  // namespace
 
 void startProgram(int argc, char** argv) {
@@ -75,8 +84,7 @@ void startProgram(int argc, char** argv) {
     // Memory ran out where the console could not report it: before it existed, or in the
     // report itself. The terminal is given back first, in case the run had taken it.
     if (backEnd) backEnd->restore();
-    static constexpr char kReport[] = "\r\nOut of memory\r\n";
-    fd_io::writeAll(STDOUT_FILENO, {kReport, sizeof kReport - 1}, fd_io::WhenNotReady::GiveUp);
+    writePlainReport(messageText(error::OutOfMemory));
   }
   std::_Exit(status);
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "input/prompted_input.h"
 #include "errors/program_end.h"
+#include "input/prompted_input.h"
 #include "questionnaire/scoring.h"
 #include "questionnaire/verdict_screen.h"
 
@@ -15,8 +15,9 @@ namespace {
 // Every statement of the script has a fixed address, shown by the fatal report when an
 // operation of that statement fails.
 constexpr std::uint16_t kScriptSegment = 0x1A2F;
-void statement(std::uint16_t number) {
-  enterStatement(ScriptLocation{kScriptSegment, static_cast<std::uint16_t>(0x0010 + 8 * number)});
+void statement(ScriptProgress& progress, std::uint16_t number) {
+  progress.statement =
+      ScriptLocation{kScriptSegment, static_cast<std::uint16_t>(0x0010 + 8 * number)};
 }
 
 using enum CgaColor;
@@ -74,12 +75,19 @@ constexpr std::array<std::string_view, 17> kClosingLines = {
     "    please consult a psychiatrist, psychologist, social worker,",
     "    clergy person or counselor. You could look in the Yellow Pages.",
     "                      Or call 1-800-273-8255.",
-    "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
 
-void drawTitleScreen(Console& console) {
+void drawTitleScreen(Console& console, ScriptProgress& progress) {
   for (std::size_t i = 0; i < kTitleLines.size(); ++i) {
-    statement(static_cast<std::uint16_t>(10 + i));
+    statement(progress, static_cast<std::uint16_t>(10 + i));
     if (i == kTitleHeadingIndex) {
       console.setColor(Red, Blue);
       console.printLine(kTitleLines[i]);
@@ -90,10 +98,10 @@ void drawTitleScreen(Console& console) {
   }
 }
 
-Answers askStatements(Console& console) {
+Answers askStatements(Console& console, ScriptProgress& progress) {
   Answers answers{};
   for (std::size_t k = 0; k < kStatements.size(); ++k) {
-    statement(static_cast<std::uint16_t>(50 + k));
+    statement(progress, static_cast<std::uint16_t>(50 + k));
     do {
       answers[k] = inputNumber(console, kStatements[k]);
     } while (answers[k] > 1.0f);
@@ -103,47 +111,47 @@ Answers askStatements(Console& console) {
 
 }  // namespace
 
-void runQuestionnaire(Console& console) {
-  statement(1);
+void runQuestionnaire(Console& console, ScriptProgress& progress) {
+  statement(progress, 1);
   console.setColor(LightGrey, Blue);
   console.clearScreen();
-  drawTitleScreen(console);
+  drawTitleScreen(console, progress);
 
-  statement(40);
+  statement(progress, 40);
   console.setColor(LightGrey, LightMagenta);  // shows as magenta
   inputText(console, "           To begin, push <ENTER> ");
   console.setColor(LightGrey, Blue);
   console.clearScreen();
 
-  statement(41);
+  statement(progress, 41);
   console.printLine("");
   console.setColor(LightGrey, Yellow);  // shows as brown
   console.printLine(" For YES <ENTER> (1) ......For NO <ENTER> (0)");
   console.setColor(LightGrey, Blue);
   console.printLine("");
 
-  const Answers answers = askStatements(console);
+  const Answers answers = askStatements(console, progress);
 
-  statement(70);
+  statement(progress, 70);
   console.clearScreen();
   const Score score = computeScore(answers);
-  statement(71);
+  statement(progress, 71);
   const Verdict verdict = chooseVerdict(answers, score);
-  statement(72);
+  statement(progress, 72);
   drawVerdict(console, verdict);
 
-  statement(80);
+  statement(progress, 80);
   console.setColor(LightGrey, Blue);
   console.locate(7, 5);
   for (std::size_t i = 0; i < kClosingLines.size(); ++i) {
-    statement(static_cast<std::uint16_t>(81 + i));
+    statement(progress, static_cast<std::uint16_t>(81 + i));
     console.printLine(kClosingLines[i]);
   }
 
-  statement(100);
+  statement(progress, 100);
   console.setColor(LightGrey, Yellow);  // shows as brown
   inputText(console, "Press <ENTER> to EXIT.");
-  statement(101);
+  statement(progress, 101);
   console.setColor(LightGrey, Blue);
 }
 

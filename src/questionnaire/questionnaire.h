@@ -2,9 +2,11 @@
 #pragma once
 
 #include "console/console.h"
+#include "errors/program_end.h"
 
 namespace tarvelo {
 
-void runQuestionnaire(Console& console);
+// Runs the script on the console; `progress` follows the statement in progress.
+void runQuestionnaire(Console& console, ScriptProgress& progress);
 
 }  // namespace tarvelo

@@ -1,7 +1,7 @@
 #include "questionnaire/scoring.h"
 
-#include "numeric/extended_real.h"
 #include "errors/run_time_error.h"
+#include "numeric/extended_real.h"
 
 namespace tarvelo {
 

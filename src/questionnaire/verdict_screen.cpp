@@ -24,8 +24,7 @@ constexpr VerdictLine lineFor(Verdict verdict) {
     case Verdict::MaySuffer:
       return {"               You may be suffering from serious depression.", 3, 1,
               colorNumber(CgaColor::Yellow), kBlue};
-    case Verdict::SeriousStatement:
-      break;
+    case Verdict::SeriousStatement: break;
   }
   return {" You have made a very serious statement and should seek immediate help!", 5, 5,
           blinkingColorNumber(CgaColor::Green), kBlue};

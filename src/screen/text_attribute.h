@@ -7,8 +7,22 @@ namespace tarvelo {
 
 // The palette in the order of its colour numbers (not the terminal's order: 1 is blue, 4 red).
 enum class CgaColor : std::uint8_t {
-  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
-  DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGrey,
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  White,
 };
 
 // The numbers setColor takes: a colour's own number, and 16 more for a blinking foreground.

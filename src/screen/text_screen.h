@@ -1,7 +1,7 @@
 // The character-cell screen: W x R cells of (code, attribute), a cursor with the lazy-wrap column
 // W + 1, a scrolling viewport of rows 1..R-1 and a last row that never scrolls.
 //
-// A pure model: it knows no file descriptor. The terminal layer draws it; the console decides
+// A pure model: it knows no file descriptor. A back end draws it; the console decides
 // whether text goes here or to a redirected standard output.
 #pragma once
 

@@ -58,7 +58,8 @@ constexpr int nearestEntry(Rgb colour) {
 // Worked out when the program is compiled.
 constexpr std::array<int, 16> kPaletteEntryOfCga = [] {
   std::array<int, 16> entries{};
-  for (std::size_t colour = 0; colour < 16; ++colour) entries[colour] = nearestEntry(kCgaRgb[colour]);
+  for (std::size_t colour = 0; colour < 16; ++colour)
+    entries[colour] = nearestEntry(kCgaRgb[colour]);
   return entries;
 }();
 
@@ -108,6 +109,10 @@ void addSwitch(Parameters& out, bool known, bool was, bool now, int on, int off)
 }  // namespace
 
 Rgb cgaRgb(int colour) { return kCgaRgb[static_cast<std::size_t>(colour & 15)]; }
+
+int ansiColourOf(int colour) {
+  return kAnsiForCga[static_cast<std::size_t>(colour & 7)] + (colour & 8);
+}
 
 Rgb xtermPaletteRgb(int entry) { return paletteRgb(entry); }
 

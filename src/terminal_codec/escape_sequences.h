@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/key.h"
+
 namespace tarvelo::escape {
 
 inline constexpr char kEscape = '\x1b';
@@ -26,10 +28,10 @@ inline constexpr char kCsiIntroducer = '[';  // after ESC: a control sequence fo
 inline constexpr char kSs3Introducer = 'O';  // after ESC: one character of the G3 set follows
 
 // C0 controls.
-inline constexpr char kBell = '\a';            // BEL: sounds the bell
-inline constexpr char kBackspace = '\b';       // BS: one column left
-inline constexpr char kCarriageReturn = '\r';  // CR: to column 1
-inline constexpr char kLineFeed = '\n';        // LF: a row down; at the region's bottom, scrolls
+inline constexpr char kBell = control_code::Bell;  // BEL: sounds the bell
+inline constexpr char kBackspace = static_cast<char>(control_code::Backspace);  // BS: a column left
+inline constexpr char kCarriageReturn = control_code::CarriageReturn;           // CR: to column 1
+inline constexpr char kLineFeed = control_code::LineFeed;  // LF: a row down; at the bottom, scrolls
 
 // Modes, one to a sequence (not every terminal takes more than one parameter there).
 inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // DECAWM off: last column never wraps
@@ -43,16 +45,17 @@ inline constexpr std::string_view kBlinkingUnderlineCursor = "\x1b[3 q";  // ove
 inline constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";       // the terminal's own
 
 // Colours and erasing.
-inline constexpr std::string_view kResetAttributes = "\x1b[0m";  // SGR 0: the default colours
-inline constexpr std::string_view kCursorHome = "\x1b[H";        // CUP: row 1, column 1
-inline constexpr std::string_view kEraseScreen = "\x1b[2J";      // ED 2: every cell blank
-inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";    // EL: blank from the cursor on
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";   // SGR 0: the default colours
+inline constexpr std::string_view kCursorHome = "\x1b[H";         // CUP: row 1, column 1
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";       // ED 2: every cell blank
+inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";     // EL: blank from the cursor on
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";  // DECSTBM: all rows scroll again
 
-// The text cursor's colour (OSC, ended by ST), so that it shows on the blue screen. The Linux
-// console does not parse them.
-inline constexpr std::string_view kLightGreyCursor = "\x1b]12;#AAAAAA\x1b\\";  // OSC 12: the text's
-inline constexpr std::string_view kDefaultCursorColour = "\x1b]112\x1b\\";  // OSC 112: its own
+// The text cursor's colour (OSC), so that it shows on the blue screen. In the full form, OSC Ps ;
+// Pt BEL: every terminal that parses OSC takes BEL, where some print the backslash of ST (ESC \)
+// or lose what follows it; and some read on past BEL until ST when Ps is not followed by ';'.
+inline constexpr std::string_view kLightGreyCursor = "\x1b]12;#AAAAAA\a";  // OSC 12: the text's
+inline constexpr std::string_view kDefaultCursorColour = "\x1b]112;\a";    // OSC 112: its own
 
 // SGR parameters (joined by ';' inside one CSI ... m).
 inline constexpr int kSgrReset = 0;
@@ -66,8 +69,8 @@ inline constexpr int kSgrRgbBackground = 48;     // ;2;r;g;b
 inline constexpr int kSgrRgbSelector = 2;        // after 38 or 48: red;green;blue follow
 inline constexpr int kSgrPaletteSelector = 5;    // after 38 or 48: a 256-colour palette entry
 inline constexpr int kSgrBold = 1;
-inline constexpr int kSgrReverse = 7;            // foreground and background swapped
-inline constexpr int kSgrNormalIntensity = 22;   // bold off
+inline constexpr int kSgrReverse = 7;           // foreground and background swapped
+inline constexpr int kSgrNormalIntensity = 22;  // bold off
 inline constexpr int kSgrNotReversed = 27;
 
 // Sequences with parameters; a parameter equal to the default 1 is left out.

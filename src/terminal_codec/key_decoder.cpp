@@ -1,10 +1,12 @@
 #include "terminal_codec/key_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "screen/cp437.h"
 #include "terminal_codec/escape_sequences.h"
+#include "terminal_codec/key_tables.h"
 
 namespace tarvelo {
 namespace {
@@ -24,55 +26,41 @@ struct Decoded {
   bool overlong = false;  // a sequence cut at kLongestSequence: the rest of it is to be skipped
 };
 
-constexpr Key other() { return Key::named(ExtendedKey::Other); }
+namespace cc = control_code;
+using namespace key_tables;
 
-// Modifier parameter of the xterm convention: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-  bool any() const { return shift || alt || ctrl; }
-};
+constexpr Key other() { return Key::named(BaseKey::Other); }
 
-Modifiers modifiersFromParameter(int parameter) {
-  if (parameter < 2) return {};
+// Modifier parameter of the xterm convention: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta); Meta counts
+// as Alt.
+std::uint8_t modifiersFromParameter(int parameter) {
+  if (parameter < 2) return modifier::None;
   const int bits = parameter - 1;
-  return {(bits & 1) != 0, (bits & (2 | 8)) != 0, (bits & 4) != 0};
+  std::uint8_t held = modifier::None;
+  if ((bits & 1) != 0) held |= modifier::Shift;
+  if ((bits & (2 | 8)) != 0) held |= modifier::Alt;
+  if ((bits & 4) != 0) held |= modifier::Ctrl;
+  return held;
 }
 
-// The cursor pad as the PC keyboard gives it: Shift changes nothing, Ctrl gives the Ctrl keys
-// that exist, Alt gives keys with no use in a line.
-Key cursorPadKey(ExtendedKey base, Modifiers modifiers) {
-  if (modifiers.alt) return other();
-  if (!modifiers.ctrl) return Key::named(base);
-  switch (base) {
-    case ExtendedKey::Left: return Key::named(ExtendedKey::CtrlLeft);
-    case ExtendedKey::Right: return Key::named(ExtendedKey::CtrlRight);
-    case ExtendedKey::Home: return Key::named(ExtendedKey::CtrlHome);
-    case ExtendedKey::End: return Key::named(ExtendedKey::CtrlEnd);
-    case ExtendedKey::PageUp: return Key::named(ExtendedKey::CtrlPageUp);
-    case ExtendedKey::PageDown: return Key::named(ExtendedKey::CtrlPageDown);
-    default: return other();
-  }
+// A key of the cursor pad or a function key with the modifiers held. The PC keyboard gives the
+// cursor pad the same keys with Shift as without.
+Key withModifiers(Key key, std::uint8_t held) {
+  if (key.base != BaseKey::Function) held &= static_cast<std::uint8_t>(~modifier::Shift);
+  return key.with(held);
 }
 
-Key functionKey(int number, Modifiers modifiers) {
-  const auto n = static_cast<std::uint8_t>(number);
-  return Key::named(modifiers.any() ? ExtendedKey::ModifiedFunctionKey : ExtendedKey::FunctionKey,
-                    n);
+template <typename Entry, std::size_t N, typename Matches>
+std::optional<Key> lookUp(const std::array<Entry, N>& table, Matches matches) {
+  const auto found = std::find_if(table.begin(), table.end(), matches);
+  if (found == table.end()) return std::nullopt;
+  return found->key;
 }
 
-// Look-alikes that terminals send for glyphs of the set.
 std::optional<std::uint8_t> glyphCode(char32_t character) {
-  switch (character) {
-    case U'\u03B2': return 0xE1;  // beta, drawn as the sharp s
-    case U'\u03BC': return 0xE6;  // mu, the micro sign
-    case U'\u2126': return 0xEA;  // ohm sign, omega
-    case U'\u2211': return 0xE4;  // n-ary sum, sigma
-    case U'\u2208': return 0xEE;  // element of, epsilon
-    case U'\u2205': case U'\u03D5': return 0xED;  // empty set and phi symbol, phi
-    default: return cp437FromUnicode(character);
-  }
+  for (const GlyphLookAlike& lookAlike : kGlyphLookAlikes)
+    if (lookAlike.character == character) return lookAlike.code;
+  return cp437FromUnicode(character);
 }
 
 // A character typed as text. Glyphs of codes below 32 would act as edit commands (the note glyph
@@ -82,22 +70,28 @@ Key textKey(char32_t character) {
   if (character >= 0x20 && character < 0x7F)
     return Key::character(static_cast<std::uint8_t>(character));
   const auto code = glyphCode(character);
-  if (!code) return Key::named(ExtendedKey::Unmappable);
-  if (*code < 32 && !isTypingControlCode(*code))
-    return Key::named(ExtendedKey::Unmappable);
+  if (!code) return named(BaseKey::Unmappable);
+  if (*code < 32 && !isTypingControlCode(*code)) return named(BaseKey::Unmappable);
   return Key::character(*code);
 }
 
-// Alt with a character: the letters and the top row keys that the PC keyboard reports, any other
-// Alt combination as a key of no use. Never text.
+// Alt with a character: the letters (as capitals) and the top row keys that the PC keyboard
+// reports, any other Alt combination with a printable character as a key of no use. Never text.
 Key altKey(char32_t character) {
   if (character >= 'a' && character <= 'z')
-    return Key::alt(ExtendedKey::AltLetter, static_cast<std::uint8_t>(character - 'a' + 'A'));
-  if (character >= 'A' && character <= 'Z')
-    return Key::alt(ExtendedKey::AltLetter, static_cast<std::uint8_t>(character));
-  if ((character >= '0' && character <= '9') || character == '-' || character == '=')
-    return Key::alt(ExtendedKey::AltTopRow, static_cast<std::uint8_t>(character));
+    return Key::character(static_cast<std::uint8_t>(character - 'a' + 'A'), modifier::Alt);
+  if ((character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9') ||
+      character == '-' || character == '=')
+    return Key::character(static_cast<std::uint8_t>(character), modifier::Alt);
   return other();
+}
+
+// A byte below 32 or DEL typed alone: the terminal's erase character is Backspace, a zero byte
+// is Ctrl+2 (or Ctrl+Space), any other is its control code.
+Key controlKey(unsigned char byte, std::uint8_t eraseCharacter) {
+  if (byte == eraseCharacter) return Key::character(cc::Backspace);
+  if (byte == cc::Null) return Key::character('2', modifier::Ctrl);
+  return Key::character(byte);
 }
 
 // Decodes one UTF-8 character. A byte that cannot start or continue a valid sequence is read as
@@ -194,60 +188,35 @@ int parameter(const std::vector<int>& values, std::size_t index, int fallback) {
 
 // A character with modifiers, as xterm's modifyOtherKeys (CSI 27;m;c~) and the CSI c;m u form
 // report it.
-Key modifiedCharacter(int character, Modifiers modifiers) {
+Key modifiedCharacter(int character, std::uint8_t held) {
   const auto c = static_cast<char32_t>(character);
-  if (modifiers.alt) return altKey(c);
-  if (modifiers.ctrl) {
+  if ((held & modifier::Alt) != 0) {
+    if (c == cc::Backspace || c == cc::DeleteCharacter)
+      return Key::character(cc::Backspace, modifier::Alt);
+    if (c < 0x20) return Key::character(static_cast<std::uint8_t>(c), modifier::Alt);
+    return altKey(c);
+  }
+  if ((held & modifier::Ctrl) != 0) {
     if ((c >= 'a' && c <= 'z') || (c >= '@' && c <= '_'))
       return Key::character(static_cast<std::uint8_t>(c & 0x1F));
-    switch (c) {
-      case 13: return Key::character(10);   // Ctrl+Enter
-      case 8: case 127: return Key::character(127);  // Ctrl+Backspace
-      case ' ': case '2': return Key::named(ExtendedKey::Ctrl2);
-      case '6': return Key::character(30);
-      case '-': return Key::character(31);
-      default: return other();
-    }
+    return lookUp(kCtrlCharacterKeys,
+                  [&](const CharacterKey& entry) { return entry.character == c; })
+        .value_or(other());
   }
-  if (c == 9) return modifiers.shift ? Key::named(ExtendedKey::ShiftTab) : Key::character(9);
-  if (c == 127) return Key::character(8);
+  if (c == cc::Tab) return Key::character(cc::Tab, held & modifier::Shift);
+  if (c == cc::DeleteCharacter) return Key::character(cc::Backspace);
   if (c < 0x20) return Key::character(static_cast<std::uint8_t>(c));
   return textKey(c);
 }
 
-// CSI n ~ and rxvt's CSI n $ / ^ / @ : the editing keypad and the function keys by number.
-Key tildeKey(int number, Modifiers modifiers) {
-  switch (number) {
-    case 1: case 7: return cursorPadKey(ExtendedKey::Home, modifiers);
-    case 2: return cursorPadKey(ExtendedKey::Insert, modifiers);
-    case 3: return cursorPadKey(ExtendedKey::Delete, modifiers);
-    case 4: case 8: return cursorPadKey(ExtendedKey::End, modifiers);
-    case 5: return cursorPadKey(ExtendedKey::PageUp, modifiers);
-    case 6: return cursorPadKey(ExtendedKey::PageDown, modifiers);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(number - 10, modifiers);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(number - 11, modifiers);
-    case 23: case 24: return functionKey(number - 12, modifiers);
-    // Shift+F3 to Shift+F10 on rxvt and the Linux console (the VT220's F13 to F20).
-    case 25: case 26: return functionKey(number - 22, {true, modifiers.alt, modifiers.ctrl});
-    case 28: case 29: return functionKey(number - 23, {true, modifiers.alt, modifiers.ctrl});
-    case 31: case 32: case 33: case 34:
-      return functionKey(number - 24, {true, modifiers.alt, modifiers.ctrl});
-    default: return other();
-  }
+Key tildeKey(int number, std::uint8_t held) {
+  const auto key =
+      lookUp(kTildeKeys, [&](const NumberedKey& entry) { return entry.number == number; });
+  return key ? withModifiers(*key, held) : other();
 }
 
-// Final letters shared by CSI and SS3: cursor keys, Home, End, F1 to F4.
-std::optional<Key> letterKey(char final, Modifiers modifiers) {
-  switch (final) {
-    case 'A': return cursorPadKey(ExtendedKey::Up, modifiers);
-    case 'B': return cursorPadKey(ExtendedKey::Down, modifiers);
-    case 'C': return cursorPadKey(ExtendedKey::Right, modifiers);
-    case 'D': return cursorPadKey(ExtendedKey::Left, modifiers);
-    case 'H': return cursorPadKey(ExtendedKey::Home, modifiers);
-    case 'F': return cursorPadKey(ExtendedKey::End, modifiers);
-    case 'P': case 'Q': case 'R': case 'S': return functionKey(final - 'P' + 1, modifiers);
-    default: return std::nullopt;
-  }
+std::optional<Key> finalKey(const auto& table, char final) {
+  return lookUp(table, [&](const FinalKey& entry) { return entry.final == final; });
 }
 
 Key csiKey(const Sequence& sequence) {
@@ -260,29 +229,23 @@ Key csiKey(const Sequence& sequence) {
       if (first == 27 && values->size() >= 3)
         return modifiedCharacter((*values)[2], modifiersFromParameter((*values)[1]));
       return tildeKey(first, modifiersFromParameter(parameter(*values, 1, 1)));
-    case '$': return tildeKey(first, {true, false, false});
-    case '^': return tildeKey(first, {false, false, true});
-    case '@': return tildeKey(first, {true, false, true});
+    // rxvt's modifier suffixes.
+    case '$': return tildeKey(first, modifier::Shift);
+    case '^': return tildeKey(first, modifier::Ctrl);
+    case '@': return tildeKey(first, modifier::Shift | modifier::Ctrl);
     case 'u': return modifiedCharacter(first, modifiersFromParameter(parameter(*values, 1, 1)));
-    case 'Z': return Key::named(ExtendedKey::ShiftTab);
-    // rxvt: Shift with the cursor keys.
-    case 'a': return cursorPadKey(ExtendedKey::Up, {true, false, false});
-    case 'b': return cursorPadKey(ExtendedKey::Down, {true, false, false});
-    case 'c': return cursorPadKey(ExtendedKey::Right, {true, false, false});
-    case 'd': return cursorPadKey(ExtendedKey::Left, {true, false, false});
-    // st with its keypad in normal mode sends the editing function each key stands for: insert
-    // mode (CSI 4 h), delete a character (CSI P, bare: F1 comes as SS3 P, CSI 11 ~ or with a
-    // modifier parameter) and erase below (CSI J, for Ctrl+End).
-    case 'h': return sequence.parameters == "4" ? Key::named(ExtendedKey::Insert) : other();
-    case 'P':
-      if (sequence.parameters.empty()) return Key::named(ExtendedKey::Delete);
-      break;
-    case 'J': return sequence.parameters.empty() ? Key::named(ExtendedKey::CtrlEnd) : other();
     default: break;
   }
+  if (auto key = lookUp(kEditingFunctionKeys, [&](const EditingFunction& entry) {
+        return entry.final == sequence.final && entry.parameters == sequence.parameters;
+      }))
+    return *key;
+  if (auto key = finalKey(kCsiFinalKeys, sequence.final)) return *key;
   // CSI 1;m X, or the older CSI m X with the modifier alone.
-  const int modifier = values->size() >= 2 ? parameter(*values, 1, 1) : first;
-  return letterKey(sequence.final, modifiersFromParameter(modifier)).value_or(other());
+  const int modifiers = values->size() >= 2 ? parameter(*values, 1, 1) : first;
+  if (auto key = finalKey(kLetterKeys, sequence.final))
+    return withModifiers(*key, modifiersFromParameter(modifiers));
+  return other();
 }
 
 // SS3: cursor keys and F1-F4 of the application modes, rxvt's Ctrl with the cursor keys, and the
@@ -290,31 +253,23 @@ Key csiKey(const Sequence& sequence) {
 Key ss3Key(const Sequence& sequence) {
   const auto values = numbers(sequence.parameters);
   if (!values || !sequence.intermediates.empty()) return other();
-  const Modifiers modifiers = modifiersFromParameter(parameter(*values, values->size() - 1, 1));
-  if (auto key = letterKey(sequence.final, modifiers)) return *key;
-  constexpr std::string_view kKeypad = "*+,-./0123456789";  // SS3 j .. SS3 y
   const char final = sequence.final;
-  if (final >= 'j' && final <= 'y')
+  if (auto key = finalKey(kLetterKeys, final))
+    return withModifiers(*key, modifiersFromParameter(parameter(*values, values->size() - 1, 1)));
+  if (final >= 'j' && final < 'j' + static_cast<int>(kKeypadCharacters.size()))
     return Key::character(
-        static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
-  switch (final) {
-    case 'a': return cursorPadKey(ExtendedKey::Up, {false, false, true});
-    case 'b': return cursorPadKey(ExtendedKey::Down, {false, false, true});
-    case 'c': return cursorPadKey(ExtendedKey::Right, {false, false, true});
-    case 'd': return cursorPadKey(ExtendedKey::Left, {false, false, true});
-    case 'M': return Key::character(13);
-    case 'X': return Key::character('=');
-    default: return other();
-  }
+        static_cast<std::uint8_t>(kKeypadCharacters[static_cast<std::size_t>(final - 'j')]));
+  return finalKey(kSs3FinalKeys, final).value_or(other());
 }
 
-// Adds Alt to a key decoded from a sequence (ESC ESC [ ..., as rxvt and Meta-sends-Escape send).
+// Alt added to a key decoded from a sequence (ESC ESC [ ..., as rxvt and Meta-sends-Escape
+// send): a key without a character takes it as a modifier; a character from the keypad or a
+// reported character with Alt is of no use.
 Key withAlt(Key key) {
-  const bool isFunctionKey = key.extended == ExtendedKey::FunctionKey ||
-                             key.extended == ExtendedKey::ModifiedFunctionKey;
-  if (key.kind == KeyKind::Extended && isFunctionKey)
-    return Key::named(ExtendedKey::ModifiedFunctionKey, key.functionNumber);
-  return other();
+  if (key.base == BaseKey::Character || key.base == BaseKey::Other ||
+      key.base == BaseKey::Unmappable)
+    return other();
+  return key.with(modifier::Alt);
 }
 
 // ESC [ ... or ESC O ..., from `bytes` starting at the ESC.
@@ -324,16 +279,20 @@ Decoded decodeSequence(std::string_view bytes) {
   if (bytes[1] == kCsiIntroducer && bytes[2] == '[') {
     if (bytes.size() < 4) return {};
     const char letter = bytes[3];
-    if (letter >= 'A' && letter <= 'E') return {4, functionKey(letter - 'A' + 1, {})};
+    if (letter >= 'A' && letter <= 'E')
+      return {4, function(static_cast<std::uint8_t>(letter - 'A' + 1))};
     return {4, other()};
   }
   const auto sequence = scanSequence(bytes, 2);
   if (!sequence) return {};
-  if (sequence->broken) return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
+  if (sequence->broken)
+    return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
   return {sequence->length, bytes[1] == kCsiIntroducer ? csiKey(*sequence) : ss3Key(*sequence)};
 }
 
-Decoded decodeEscape(std::string_view bytes) {
+constexpr Key kAltEscape = Key::character(control_code::Escape, modifier::Alt);
+
+Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter) {
   if (bytes.size() < 2) return {};
   const char second = bytes[1];
   if (second == kCsiIntroducer || second == kSs3Introducer) return decodeSequence(bytes);
@@ -345,16 +304,27 @@ Decoded decodeEscape(std::string_view bytes) {
       if (!inner.key) return {inner.consumed + 1, std::nullopt, inner.overlong};
       return {inner.consumed + 1, withAlt(*inner.key)};
     }
-    return {2, other()};  // Alt+Esc
+    return {2, kAltEscape};
   }
   const auto byte = static_cast<unsigned char>(second);
-  if (byte < 0x20 || byte == 0x7F) return {2, other()};  // Alt with a control key
+  if (byte < 0x20 || byte == cc::DeleteCharacter)  // Alt with a control key: Alt+Backspace, ...
+    return {2, controlKey(byte, eraseCharacter).with(modifier::Alt)};
   const Utf8 character = decodeUtf8(bytes.substr(1));
   if (character.consumed == 0) return {};
   return {1 + character.consumed, altKey(character.character)};
 }
 
 }  // namespace
+
+Key awaitKey(KeyDecoder& decoder, ByteWait& wait) {
+  for (;;) {
+    wait.beforeKey();
+    if (auto key = decoder.nextKey()) return *key;
+    const bool partial = decoder.hasPartial();
+    if (!wait.waitForBytes(partial ? kLoneEscapeWaitMilliseconds : ByteWait::kForever) && partial)
+      decoder.expirePartial();
+  }
+}
 
 KeyDecoder::KeyDecoder(std::uint8_t eraseCharacter) : eraseCharacter_(eraseCharacter) {}
 
@@ -377,15 +347,17 @@ std::size_t KeyDecoder::dropKeysOtherThan(const Key& kept) {
 bool KeyDecoder::hasPartial() const { return !pending_.empty() || skippingSequence_; }
 
 // What is held is a prefix no sequence completed in time: a lone Esc is the Esc key, ESC O the
-// Alt+O it also is, and ESC [ Alt+[; a cut-off sequence or character is dropped.
+// Alt+O it also is, ESC ESC Alt+Esc and ESC [ Alt+[ (a key of no use); a cut-off sequence or
+// character is dropped.
 void KeyDecoder::expirePartial() {
   skippingSequence_ = false;
   if (pending_ == std::string{kEscape}) {
-    keys_.push_back(Key::character(27));
+    keys_.push_back(Key::character(control_code::Escape));
   } else if (pending_ == std::string{kEscape, kSs3Introducer}) {
     keys_.push_back(altKey('O'));
-  } else if (pending_ == std::string{kEscape, kCsiIntroducer} ||
-             pending_ == std::string{kEscape, kEscape}) {
+  } else if (pending_ == std::string{kEscape, kEscape}) {
+    keys_.push_back(kAltEscape);
+  } else if (pending_ == std::string{kEscape, kCsiIntroducer}) {
     keys_.push_back(other());
   }
   pending_.clear();
@@ -413,13 +385,9 @@ void KeyDecoder::decodeAvailable() {
     }
     Decoded decoded;
     if (byte == static_cast<unsigned char>(kEscape)) {
-      decoded = decodeEscape(rest);
-    } else if (byte == eraseCharacter_) {
-      decoded = {1, Key::character(8)};
-    } else if (byte == 0) {
-      decoded = {1, Key::named(ExtendedKey::Ctrl2)};
-    } else if (byte < 0x20 || byte == 0x7F) {
-      decoded = {1, Key::character(byte)};
+      decoded = decodeEscape(rest, eraseCharacter_);
+    } else if (byte == eraseCharacter_ || byte < 0x20 || byte == cc::DeleteCharacter) {
+      decoded = {1, controlKey(byte, eraseCharacter_)};
     } else {
       const Utf8 character = decodeUtf8(rest);
       if (character.consumed != 0) decoded = {character.consumed, textKey(character.character)};

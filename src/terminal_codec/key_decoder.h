@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends for its keys into Keys: xterm / VT220 CSI and SS3 sequences
 // with modifier parameters, the Linux console's function keys, rxvt's modifier suffixes, st's
-// editing functions, ESC + character as Alt, UTF-8 text mapped to code page 437. Pure: it is fed bytes and asked for keys;
-// the caller owns the clock for the lone-Esc wait.
+// editing functions, ESC + character as Alt, UTF-8 text mapped to code page 437. Pure: it is fed
+// bytes and asked for keys; the caller owns the clock for the lone-Esc wait.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,27 @@ namespace tarvelo {
 // How long a caller waits for more bytes while a sequence is unfinished: a terminal sends a key's
 // sequence in one write, so a lone Esc that long is the Esc key.
 inline constexpr int kLoneEscapeWaitMilliseconds = 25;
+
+class KeyDecoder;
+
+// How a back end that reads bytes waits for them: before every look at the decoder's keys it may
+// do its own work (a redraw asked for, keys refused), and it waits for bytes and feeds them.
+class ByteWait {
+ public:
+  static constexpr int kForever = -1;
+  virtual void beforeKey() {}
+  // Waits at most `milliseconds` (kForever: without a bound) and feeds what came to the decoder;
+  // false when the time ran out with nothing fed.
+  virtual bool waitForBytes(int milliseconds) = 0;
+
+ protected:
+  ~ByteWait() = default;
+};
+
+// The next key: the decoder's keys first, then a wait for more bytes, bounded by the lone-Esc
+// wait while a sequence is unfinished; when that wait runs out, the held bytes expire (a lone
+// Esc becomes the Esc key). The same for the tty and the web page.
+Key awaitKey(KeyDecoder& decoder, ByteWait& wait);
 
 class KeyDecoder {
  public:

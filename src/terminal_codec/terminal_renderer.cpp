@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "screen/cp437.h"
 #include "terminal_codec/colour_rendition.h"
 #include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo {
+
+std::string PendingBell::take() {
+  if (!std::exchange(rung_, false)) return {};
+  return std::string(1, escape::kBell);
+}
 
 std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
                                      TerminalSize size) {
@@ -169,8 +175,8 @@ void TerminalRenderer::drawChangedCells(const TextScreen& screen) {
 // cells, with ECH when it changes enough cells to pay for the move after it. Returns the run's
 // last column, or 0 when the cells are to be written.
 int TerminalRenderer::eraseBlanks(const TextScreen& screen, int row, int column) {
-  constexpr int kLeastForLineErase = 4;   // CSI K is 3 bytes
-  constexpr int kLeastForCountErase = 10; // CSI n X and a move over the run: about 9 bytes
+  constexpr int kLeastForLineErase = 4;    // CSI K is 3 bytes
+  constexpr int kLeastForCountErase = 10;  // CSI n X and a move over the run: about 9 bytes
   const Cell& wanted = screen.cell(row, column);
   if (!options_.eraseInBackground || wanted.code != ' ' ||
       !erasableBlank(wanted.attribute, options_.colours))
@@ -186,8 +192,8 @@ int TerminalRenderer::eraseBlanks(const TextScreen& screen, int row, int column)
   if (changed < (toLineEnd ? kLeastForLineErase : kLeastForCountErase)) return 0;
   moveTo(row, column);
   setPen(wanted.attribute);
-  out_ += toLineEnd ? std::string(escape::kEraseToLineEnd)
-                    : escape::eraseCharacters(last - column + 1);
+  out_ +=
+      toLineEnd ? std::string(escape::kEraseToLineEnd) : escape::eraseCharacters(last - column + 1);
   for (int c = column; c <= last; ++c) shown(row, c) = ShownCell{wanted, true};
   return last;
 }
@@ -212,9 +218,9 @@ std::string TerminalRenderer::cursorMove(int row, int column) const {
   if (column == 1) horizontal.assign(1, escape::kCarriageReturn);
   if (cursorColumn_ != 0 && column != cursorColumn_) {
     const int step = column - cursorColumn_;
-    std::string relative = step == -1    ? std::string(1, escape::kBackspace)
-                           : step > 0    ? escape::cursorForward(step)
-                                         : escape::cursorBack(-step);
+    std::string relative = step == -1 ? std::string(1, escape::kBackspace)
+                           : step > 0 ? escape::cursorForward(step)
+                                      : escape::cursorBack(-step);
     if (relative.size() < horizontal.size()) horizontal = relative;
   } else if (column == cursorColumn_) {
     horizontal.clear();
@@ -275,8 +281,7 @@ void TerminalRenderer::writeGlyph(std::uint8_t code) {
   }
 }
 
-void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor,
-                                   bool cellsChanged) {
+void TerminalRenderer::placeCursor(const TextScreen& screen, CursorView cursor, bool cellsChanged) {
   // The cursor is hidden while cells are written, so that it does not run along the text. A short
   // frame (an echoed key, a small group of them) is exempt: it reaches the terminal whole in one
   // write, and hiding and showing would cost more than the frame itself.

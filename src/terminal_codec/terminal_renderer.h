@@ -1,6 +1,6 @@
 // Draws frames of the screen model on an ECMA-48 / xterm terminal. Pure: it turns a model and a
 // cursor into bytes and keeps a shadow copy of what the terminal shows, so that each frame writes
-// only what changed. It knows no file descriptor; the terminal layer writes the bytes. The
+// only what changed. It knows no file descriptor; the back end writes the bytes. The
 // sequences it writes are those of escape_sequences.h: cursor moves (CUP, or CUU, CUD, CUF, CUB,
 // CHA, CR, BS and line feeds when shorter), SGR renditions (colour_rendition.h), erasing (ED 2
 // only when the terminal's content is unknown, EL and ECH for runs of blanks, only where the
@@ -31,10 +31,22 @@ struct TerminalSize {
 };
 
 struct RenderOptions {
-  bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII with stand-ins
+  bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII with stand-ins
   ColourPath colours = ColourPath::Sixteen;
   bool eraseInBackground = true;  // erased cells take the current background colour (bce)
   bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)
+};
+
+// The bell of a back end that draws frames: rung between frames, it sounds once, ahead of the
+// next frame's bytes.
+class PendingBell {
+ public:
+  void ring() { rung_ = true; }
+  // BEL when rung since the last call, else nothing.
+  std::string take();
+
+ private:
+  bool rung_ = false;
 };
 
 class TerminalRenderer {

@@ -1,5 +1,5 @@
 // Reading and writing a file descriptor through interruptions: every read and write loop of the
-// terminal layer. A signal (EINTR) retries; a descriptor that is not ready (EAGAIN, one handed
+// tty back end. A signal (EINTR) retries; a descriptor that is not ready (EAGAIN, one handed
 // to the program non-blocking) is waited for with poll, or given up on where waiting is wrong.
 #pragma once
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/key_source.h"
-#include "console/plain_line_keys.h"
 #include "console/output_stream.h"
+#include "console/plain_line_keys.h"
 
 namespace tarvelo {
 

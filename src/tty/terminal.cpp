@@ -9,9 +9,9 @@
 
 #include "errors/device_errors.h"
 #include "terminal_codec/escape_sequences.h"
+#include "terminal_codec/window_notice.h"
 #include "tty/fd_io.h"
 #include "tty/terminal_capabilities.h"
-#include "terminal_codec/window_notice.h"
 
 namespace tarvelo {
 namespace {
@@ -73,18 +73,15 @@ std::unique_ptr<Terminal> Terminal::open(ConsoleStreams streams) {
   }
   const int keyFd = streams.stdinIsConsole ? STDIN_FILENO : -1;
   if (drawFd < 0 && keyFd < 0) return nullptr;
-  const ColourPath colours = terminalColourPath();
-  // Without colour the text is in the terminal's own colours, and so stays the cursor.
-  const RenderOptions options{
-      .utf8 = localeUsesUtf8(characterLocaleName()),
-      .colours = colours,
-      .eraseInBackground = terminalErasesInBackground(),
-      .cursorColour = terminalTakesCursorColour() && colours != ColourPath::Monochrome};
+  const TerminalCapabilities capabilities = terminalCapabilities();
+  const RenderOptions options{.utf8 = localeUsesUtf8(characterLocaleName()),
+                              .colours = capabilities.colours,
+                              .eraseInBackground = capabilities.erasesInBackground,
+                              .cursorColour = capabilities.takesCursorColour};
   return std::make_unique<Terminal>(drawFd, ownsDrawFd, keyFd, options, streams.stdoutIsConsole);
 }
 
-Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options,
-                   bool guardsWindow)
+Terminal::Terminal(int drawFd, bool ownsDrawFd, int keyFd, RenderOptions options, bool guardsWindow)
     : drawFd_(drawFd),
       ownsDrawFd_(ownsDrawFd),
       keyFd_(keyFd),
@@ -132,8 +129,7 @@ void Terminal::present(const TextScreen& screen, CursorView cursor) {
   if (redrawWanted_) renderer_.invalidate();
   redrawWanted_ = false;
   size_ = terminalSize(modesFd_).value_or(size_);
-  std::string frame(bellPending_ ? 1 : 0, escape::kBell);
-  bellPending_ = false;
+  std::string frame = bell_.take();
   if (windowTooSmall()) {
     renderer_.hold(screen, cursor);
     return write(frame + noticeIfNew(contentLost));
@@ -187,29 +183,30 @@ bool Terminal::keyWaiting() {
   return decoder_.hasKey() || decoder_.hasPartial();
 }
 
-Key Terminal::readKey() {
-  for (;;) {
+Key Terminal::readKey() { return awaitKey(decoder_, *this); }
+
+void Terminal::beforeKey() {
+  redrawIfWanted();
+  refuseKeysUnderNotice();
+}
+
+// A signal ends the wait early, with nothing fed: the caller looks again.
+bool Terminal::waitForBytes(int milliseconds) {
+  int result = 0;
+  {
+    const RequestSignalsHeld held;
     redrawIfWanted();
-    refuseKeysUnderNotice();
-    if (auto key = decoder_.nextKey()) return *key;
-    int result = 0;
-    {
-      const RequestSignalsHeld held;
-      redrawIfWanted();
-      pollfd ready{keyFd_, POLLIN, 0};
-      timespec escapeWait{0, kLoneEscapeWaitMilliseconds * 1'000'000L};
-      result = ::ppoll(&ready, 1, decoder_.hasPartial() ? &escapeWait : nullptr, held.previous());
-    }
-    if (result < 0) {
-      if (errno == EINTR) continue;
-      raiseRunTimeError(deviceErrorFor(errno));
-    }
-    if (result == 0) {
-      decoder_.expirePartial();
-      continue;
-    }
-    readOnce();
+    pollfd ready{keyFd_, POLLIN, 0};
+    const timespec bound{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    result = ::ppoll(&ready, 1, milliseconds == kForever ? nullptr : &bound, held.previous());
   }
+  if (result < 0) {
+    if (errno == EINTR) return true;
+    raiseRunTimeError(deviceErrorFor(errno));
+  }
+  if (result == 0) return false;
+  readOnce();
+  return true;
 }
 
 void Terminal::discardWaitingKeys() {

@@ -11,12 +11,12 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "terminal_codec/key_decoder.h"
-#include "tty/terminal_modes.h"
 #include "terminal_codec/terminal_renderer.h"
+#include "tty/terminal_modes.h"
 
 namespace tarvelo {
 
-class Terminal final : public Display, public KeySource {
+class Terminal final : public Display, public KeySource, private ByteWait {
  public:
   // Where the screen is drawn: on standard output when it is the console, else on the
   // controlling terminal when standard input is the console. Keys come from standard input when
@@ -43,13 +43,15 @@ class Terminal final : public Display, public KeySource {
   bool canReadKeys() const { return keyFd_ >= 0; }
 
   void present(const TextScreen& screen, CursorView cursor) override;
-  void bell() override { bellPending_ = true; }
+  void bell() override { bell_.ring(); }
 
   bool keyWaiting() override;
   Key readKey() override;
   void discardWaitingKeys() override;
 
  private:
+  void beforeKey() override;
+  bool waitForBytes(int milliseconds) override;
   void answerSignals();
   void readOnce();
   void write(std::string_view bytes);
@@ -66,7 +68,7 @@ class Terminal final : public Display, public KeySource {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   TerminalSize size_;
-  bool bellPending_ = false;
+  PendingBell bell_;
   bool writeFailed_ = false;
   bool redrawWanted_ = false;  // the terminal's content is unknown (continued, resized)
   bool guardsWindow_;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tty/terminfo_entry.h"
+
 namespace tarvelo {
 namespace {
 
@@ -45,27 +47,35 @@ bool localeUsesUtf8(const std::string& localeName) {
   return codeset == ".utf-8" || codeset == ".utf8";
 }
 
-ColourPath terminalColourPath() {
-  if (nonEmptyVariable("NO_COLOR") != nullptr) return ColourPath::Monochrome;
+TerminalCapabilities capabilitiesByName(std::string_view term) {
+  TerminalCapabilities capabilities;
+  capabilities.colours = term.ends_with("-256color") ? ColourPath::Palette256 : ColourPath::Sixteen;
+  for (const std::string_view name : {"xterm-kitty", "alacritty", "foot", "foot-extra", "wezterm"})
+    if (term == name) capabilities.colours = ColourPath::Palette256;
+  capabilities.erasesInBackground = !term.starts_with("screen");
+  capabilities.takesCursorColour = !term.starts_with("linux");
+  return capabilities;
+}
+
+TerminalCapabilities terminalCapabilities() {
+  const char* termValue = nonEmptyVariable("TERM");
+  const std::string term = termValue != nullptr ? termValue : "";
+  TerminalCapabilities capabilities = capabilitiesByName(term);
+  if (const std::optional<TerminfoEntry> entry = readTerminfoEntry(term)) {
+    capabilities.colours = entry->directColour     ? ColourPath::TrueColour
+                           : entry->colours >= 256 ? ColourPath::Palette256
+                           : entry->colours >= 8   ? ColourPath::Sixteen
+                                                   : ColourPath::Monochrome;
+    capabilities.erasesInBackground = entry->backgroundColourErase;
+    capabilities.takesCursorColour = entry->cursorColour;
+  }
   if (const char* value = nonEmptyVariable("COLORTERM")) {
     const std::string name = lowered(value);
-    if (name == "truecolor" || name == "24bit") return ColourPath::TrueColour;
+    if (name == "truecolor" || name == "24bit") capabilities.colours = ColourPath::TrueColour;
   }
-  const char* termValue = nonEmptyVariable("TERM");
-  const std::string_view term = termValue != nullptr ? termValue : "";
-  for (const std::string_view name : {"xterm-kitty", "alacritty", "foot", "foot-extra", "wezterm"})
-    if (term == name) return ColourPath::Palette256;
-  return term.ends_with("-256color") ? ColourPath::Palette256 : ColourPath::Sixteen;
-}
-
-bool terminalErasesInBackground() {
-  const char* term = nonEmptyVariable("TERM");
-  return term == nullptr || std::strncmp(term, "screen", 6) != 0;
-}
-
-bool terminalTakesCursorColour() {
-  const char* term = nonEmptyVariable("TERM");
-  return term == nullptr || std::strncmp(term, "linux", 5) != 0;
+  if (nonEmptyVariable("NO_COLOR") != nullptr) capabilities.colours = ColourPath::Monochrome;
+  if (capabilities.colours == ColourPath::Monochrome) capabilities.takesCursorColour = false;
+  return capabilities;
 }
 
 std::optional<TerminalSize> terminalSize(int fd) {

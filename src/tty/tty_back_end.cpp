@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -58,7 +57,7 @@ void prepareStandardStreams() {
 TtyBackEnd::TtyBackEnd(bool plainLines)
     : streams_(consoleStreams(plainLines)),
       terminal_(streams_.stdinIsConsole || streams_.stdoutIsConsole ? Terminal::open(streams_)
-                                                                     : nullptr),
+                                                                    : nullptr),
       standardOutput_(STDOUT_FILENO),
       redirectedInput_(STDIN_FILENO) {}
 
@@ -95,7 +94,6 @@ void TtyBackEnd::pause(std::chrono::milliseconds duration) {
 
 void TtyBackEnd::restore() {
   if (terminal_ != nullptr) terminal_->restore();
-  std::fflush(stdout);
 }
 
 }  // namespace tarvelo

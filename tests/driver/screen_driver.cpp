@@ -30,9 +30,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tty/tty_back_end.h"
-#include "errors/run_time_error.h"
 #include "driver/screen_script.h"
+#include "errors/run_time_error.h"
+#include "support/key_names.h"
+#include "tty/tty_back_end.h"
 
 namespace tarvelo {
 namespace {
@@ -56,16 +57,9 @@ void writeDump(const std::string& path, const TextScreen& screen) {
 }
 
 std::string describe(const Key& key) {
-  switch (key.kind) {
-    case KeyKind::Character:
-      return "char " + std::to_string(key.code);
-    case KeyKind::Extended:
-      return "extended " + std::to_string(static_cast<int>(key.extended)) + " " +
-             std::to_string(key.functionNumber);
-    case KeyKind::EndOfInput:
-      return "end";
-  }
-  return "?";
+  if (key.isPlainCharacter()) return "char " + std::to_string(key.code);
+  if (key.base == BaseKey::EndOfInput) return "end";
+  return "key " + testing::nameOf(key);
 }
 
 int run(int argc, char** argv) {

@@ -33,9 +33,9 @@ template <typename Screen>
 bool applyScreenOperation(Screen& screen, const std::string& line, std::istringstream& words,
                           std::string& op) {
   words >> op;
-  const std::string rest =
-      line.size() > op.size() + 1 ? unescapeScriptText(std::string_view(line).substr(op.size() + 1))
-                                  : "";
+  const std::string rest = line.size() > op.size() + 1
+                               ? unescapeScriptText(std::string_view(line).substr(op.size() + 1))
+                               : "";
   int a = 0;
   int b = 0;
   if (op == "color" && words >> a >> b) {

@@ -14,10 +14,9 @@
 
 namespace {
 
-using tarvelo::ExtendedKey;
+using tarvelo::BaseKey;
 using tarvelo::Key;
 using tarvelo::KeyDecoder;
-using tarvelo::KeyKind;
 
 void drain(KeyDecoder& decoder, std::vector<Key>& keys) {
   while (auto key = decoder.nextKey()) keys.push_back(*key);
@@ -78,13 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(keys->size() <= bytes.size());
     std::array<std::size_t, 256> keyCount{};
     for (const Key& key : *keys) {
-      FUZZ_REQUIRE(key.kind != KeyKind::EndOfInput);
-      if (key.kind == KeyKind::Character) {
+      FUZZ_REQUIRE(key.base != BaseKey::EndOfInput);
+      if (key.isPlainCharacter()) {
         ++keyCount[key.code];
       } else if (escapes == 0) {
-        // Without Esc the only keys without a character are Ctrl+2 (a zero byte) and a
-        // character the screen cannot show.
-        FUZZ_REQUIRE(key.extended == ExtendedKey::Ctrl2 || key.extended == ExtendedKey::Unmappable);
+        // Without Esc the only other keys are Ctrl+2 (a zero byte) and a character the screen
+        // cannot show.
+        FUZZ_REQUIRE(key == Key::character('2', tarvelo::modifier::Ctrl) ||
+                     key.base == BaseKey::Unmappable);
       }
     }
     std::size_t highBytes = 0;

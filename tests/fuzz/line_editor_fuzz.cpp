@@ -8,16 +8,17 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "fuzz_check.h"
 #include "console/console.h"
 #include "console/key_source.h"
-#include "input/line_editor_internals.h"
 #include "console/output_stream.h"
-#include "screen/text_screen.h"
-#include "support/fakes.h"
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
+#include "fuzz_check.h"
+#include "input/line_editor_internals.h"
+#include "screen/text_screen.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ using testing::NullOutput;
 
 // Bytes as keys. 0xFF is a prefix: 0xFF 0xFF is the character 255, 0xFF 0xFE switches between
 // typing (no key waiting when the editor looks) and pasting (the next key already waiting), and
-// 0xFF n for other n is a key without a character. onWait runs whenever the editor waits.
+// 0xFF n c for other n is any other key (see namedKey) with c its code. onWait runs whenever
+// the editor waits.
 class FuzzKeys final : public KeySource {
  public:
   explicit FuzzKeys(std::string_view bytes) : bytes_(bytes) { skipModeSwitches(); }
@@ -38,7 +40,11 @@ class FuzzKeys final : public KeySource {
     Key key = Key::character(byte);
     if (byte == 0xFF && position_ < bytes_.size()) {
       const auto n = static_cast<std::uint8_t>(bytes_[position_++]);
-      if (n != 0xFF) key = namedKey(n);
+      if (n != 0xFF) {
+        const std::uint8_t code =
+            position_ < bytes_.size() ? static_cast<std::uint8_t>(bytes_[position_++]) : 0;
+        key = namedKey(n, code);
+      }
     }
     skipModeSwitches();
     return key;
@@ -57,14 +63,17 @@ class FuzzKeys final : public KeySource {
       position_ += 2;
     }
   }
-  static Key namedKey(std::uint8_t n) {
-    constexpr auto kLast = static_cast<unsigned>(ExtendedKey::Unmappable);
-    const auto which = static_cast<ExtendedKey>(1 + n % kLast);
-    if (which == ExtendedKey::AltLetter)
-      return Key::alt(which, static_cast<std::uint8_t>('A' + n % 26));
-    if (which == ExtendedKey::AltTopRow)
-      return Key::alt(which, static_cast<std::uint8_t>('0' + n % 10));
-    return Key::named(which, static_cast<std::uint8_t>(1 + n % 12));
+  // Any key there is: a base key and its modifiers from the list of every base key, with a
+  // character code or a function key's number.
+  static Key namedKey(std::uint8_t n, std::uint8_t code) {
+    static const std::vector<BaseKey> kBases = testing::everyBaseKey();
+    const BaseKey base = kBases[n % kBases.size()];
+    const auto held = static_cast<std::uint8_t>((n / kBases.size()) % 8);
+    if (base == BaseKey::Character) return Key::character(code, held);
+    if (base == BaseKey::Function)
+      return Key::function(static_cast<std::uint8_t>(1 + code % 12), held);
+    if (base == BaseKey::EndOfInput) return Key::endOfInput();
+    return Key::named(base, held);
   }
 
   std::string_view bytes_;
@@ -135,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<LineOnScreen> shown;
     keys.onWait = [&] {
       if (!shown) {
-        shown.emplace(LineOnScreen{screen, screen.cursorRow(), screen.cursorColumn(),
-                                   screen.scrollCount()});
+        shown.emplace(
+            LineOnScreen{screen, screen.cursorRow(), screen.cursorColumn(), screen.scrollCount()});
         FUZZ_REQUIRE(screen.cursorColumn() <= width);
       }
       shown->check(editor);

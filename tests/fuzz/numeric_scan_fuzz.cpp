@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string padded = text + "  ";
     const NumericScanResult again = tarvelo::scanNumericField(padded, start);
     FUZZ_REQUIRE(again.outcome == result.outcome && again.terminator == kEndOfText &&
-            again.next == padded.size());
+                 again.next == padded.size());
     if (result.outcome == ScanOutcome::Accepted)
       FUZZ_REQUIRE(std::memcmp(&again.value, &result.value, sizeof result.value) == 0);
   }

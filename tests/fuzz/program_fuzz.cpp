@@ -20,10 +20,9 @@ constexpr int kTimeoutMs = 10000;
 
 [[noreturn]] void fail(const char* why, const std::string& output, const std::string& errors,
                        int status) {
-  std::fprintf(stderr,
-               "program run failed: %s (status %d)\n--- stdout tail:\n%s\n--- stderr:\n%s\n", why,
-               status, output.substr(output.size() > 400 ? output.size() - 400 : 0).c_str(),
-               errors.c_str());
+  std::fprintf(
+      stderr, "program run failed: %s (status %d)\n--- stdout tail:\n%s\n--- stderr:\n%s\n", why,
+      status, output.substr(output.size() > 400 ? output.size() - 400 : 0).c_str(), errors.c_str());
   std::abort();
 }
 

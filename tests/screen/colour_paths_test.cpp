@@ -62,7 +62,9 @@ struct Terminals {
     trueColour = start({{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}});
     noColour = start({{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}});
   }
-  std::vector<PtySession*> all() { return {sixteen.get(), palette.get(), trueColour.get(), noColour.get()}; }
+  std::vector<PtySession*> all() {
+    return {sixteen.get(), palette.get(), trueColour.get(), noColour.get()};
+  }
 
   // Types the same keys everywhere and waits until each waits for the next line.
   ::testing::AssertionResult typeEverywhere(const std::string& keys) {
@@ -71,7 +73,8 @@ struct Terminals {
   }
   ::testing::AssertionResult waitEverywhere() {
     for (PtySession* session : all())
-      if (!session->waitForCursorShown()) return ::testing::AssertionFailure() << session->transcript();
+      if (!session->waitForCursorShown())
+        return ::testing::AssertionFailure() << session->transcript();
     return ::testing::AssertionSuccess();
   }
 
@@ -83,7 +86,8 @@ struct Terminals {
     EXPECT_TRUE(everyCell(palette->screen(), inPaletteEntries)) << label << ", 256 colours";
     EXPECT_EQ(differencesFromModel(trueColour->screen(), shown), "") << label << ", true colour";
     EXPECT_TRUE(everyCell(trueColour->screen(), inRgb)) << label << ", true colour";
-    EXPECT_EQ(differencesFromModel(noColour->screen(), shown, true, true), "") << label << ", no colour";
+    EXPECT_EQ(differencesFromModel(noColour->screen(), shown, true, true), "")
+        << label << ", no colour";
     for (PtySession* session : all()) {
       EXPECT_EQ(session->screen().cursor().row, reference.cursor().row) << label;
       EXPECT_EQ(session->screen().cursor().column, reference.cursor().column) << label;

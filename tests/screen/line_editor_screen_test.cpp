@@ -91,7 +91,8 @@ TEST_F(LineEditorOnScreen, TypingAndMovingAndDeleting) {
 
 TEST_F(LineEditorOnScreen, LineFillingTheRowPutsTheCursorOnTheNextRowAndEscBlanksBoth) {
   session_.type(std::string(43, 'x'));  // from column 38 to column 80
-  ASSERT_TRUE(session_.waitUntil([&] { return screen().cursor().row == 5; })) << session_.transcript();
+  ASSERT_TRUE(session_.waitUntil([&] { return screen().cursor().row == 5; }))
+      << session_.transcript();
   ASSERT_TRUE(session_.waitQuiet());
   EXPECT_TRUE(screenShows(screen(), R"(
  4|1. I feel downhearted, blue and sad. xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx|

@@ -1,5 +1,6 @@
 // The privacy rules of the redirected sessions (see unit/privacy_trace.h) on a terminal: a whole
-// session on the terminal opens nothing but system files and writes only to standard output;
+// session on the terminal opens nothing but system files and the terminal descriptions (terminfo)
+// and writes only to standard output;
 // with standard output redirected the terminal is reached through /dev/tty, which is then the one
 // other file it opens and writes.
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ TEST(PrivacyOnTerminal, WholeSessionsOpenOnlyTheTerminalWhenOutputIsRedirected) 
     }
     std::ifstream log(logPath);
     ASSERT_TRUE(log.is_open()) << label;
-    const auto broken = testing::violations(log, TARVELO_BINARY, {redirected});
+    const auto broken = testing::violations(
+        log, TARVELO_BINARY, {.terminalAllowed = redirected, .terminfoAllowed = true});
     std::string listing;
     for (const auto& line : broken) listing += line + "\n";
     EXPECT_TRUE(broken.empty()) << label << ":\n" << listing;

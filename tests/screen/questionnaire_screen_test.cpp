@@ -26,15 +26,26 @@ const testing::ColourLegend kLegend = {
     {'y', cga(CgaColor::Yellow, CgaColor::Blue)},
     {'g', cga(CgaColor::Green, CgaColor::Blue, true)}};
 
-class Questionnaire : public ::testing::TestWithParam<int> {
+// A terminal of 25 or 24 rows: an xterm, or kitty, whose terminfo entry has no bce (blanks
+// erased or scrolled in take the default colours there).
+struct TerminalKind {
+  int rows;
+  bool kitty;
+};
+
+class Questionnaire : public ::testing::TestWithParam<TerminalKind> {
  protected:
   Questionnaire() : session_({TARVELO_BINARY}, options()) {}
   static PtyOptions options() {
     PtyOptions options;
-    options.rows = GetParam();
+    options.rows = GetParam().rows;
+    if (GetParam().kitty) {
+      options.environment["TERM"] = "xterm-kitty";
+      options.backgroundColourErase = false;
+    }
     return options;
   }
-  bool fullScreen() const { return GetParam() >= 25; }
+  bool fullScreen() const { return GetParam().rows >= 25; }
   Emulator& screen() { return session_.screen(); }
 
   // Types a line and waits until the program waits for the next one.
@@ -157,7 +168,8 @@ TEST_P(Verdicts, InItsPlaceAndColour) {
   }
   ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
   EXPECT_TRUE(screenShows(session.screen(), c.verdict, kLegend));
-  EXPECT_TRUE(screenShows(session.screen(), " 7|                     Thank you for taking this test."));
+  EXPECT_TRUE(
+      screenShows(session.screen(), " 7|                     Thank you for taking this test."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,8 +212,9 @@ TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
   session_.type("\r");
   ASSERT_TRUE(session_.waitForExit()) << session_.transcript();
   EXPECT_EQ(session_.exitStatus(), 0);
-  // The line end scrolled the screen one row and left a blank brown row; then the end moved the
-  // whole frame up one more row, to make a fresh row at the bottom for the shell's prompt.
+  // The line end scrolled the screen one row and left a blank brown row (written as blanks where
+  // the terminal does not erase in the background); then the end moved the whole frame up one
+  // more row, to make a fresh row at the bottom for the shell's prompt. Every cell is as shown.
   EXPECT_TRUE(screenShows(screen(), R"(
  1|             You do not seem to be suffering from serious depression.
  2-4|
@@ -214,7 +227,9 @@ TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
 12|    clergy person or counselor. You could look in the Yellow Pages.
 13|                      Or call 1-800-273-8255.
 14-21|
+ 1-21:w*
 22|Press <ENTER> to EXIT.
+22:bbbbbbbbbbbbbbbbbbbbbbw*
 23|
 23:b*
 )", kLegend));
@@ -230,8 +245,13 @@ TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
   EXPECT_TRUE(screen().cursor().visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalRows, Questionnaire, ::testing::Values(25, 24),
-                         [](const auto& param) { return "80x" + std::to_string(param.param); });
+INSTANTIATE_TEST_SUITE_P(Terminals, Questionnaire,
+                         ::testing::Values(TerminalKind{25, false}, TerminalKind{24, false},
+                                           TerminalKind{25, true}, TerminalKind{24, true}),
+                         [](const auto& param) {
+                           return "80x" + std::to_string(param.param.rows) +
+                                  (param.param.kitty ? "_kitty" : "");
+                         });
 
 }  // namespace
 }  // namespace tarvelo::screen_test

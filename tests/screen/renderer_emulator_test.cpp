@@ -153,7 +153,8 @@ TEST(RendererOnEmulator, PaletteOf256ColoursGivesTheNearestEntries) {
     EXPECT_EQ(cell.foregroundIndex, kPaletteEntryOfCga[index]) << "colour " << colour;
     EXPECT_EQ(cell.backgroundIndex, kPaletteEntryOfCga[index & 7]) << "colour " << colour;
     EXPECT_GE(kPaletteEntryOfCga[index], 16);
-    EXPECT_EQ(xtermPaletteRgb(kPaletteEntryOfCga[index]), kXtermShows[index]) << "colour " << colour;
+    EXPECT_EQ(xtermPaletteRgb(kPaletteEntryOfCga[index]), kXtermShows[index])
+        << "colour " << colour;
   }
   EXPECT_EQ(emulator.cell(1, 7).foregroundIndex, 130);  // brown, #AF5F00
 }

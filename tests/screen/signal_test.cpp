@@ -13,8 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "terminal_codec/escape_sequences.h"
+#include "screen/end_bytes.h"
 #include "support/pty_session.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -36,7 +37,7 @@ TEST(SignalWhileWaiting, OnlyTheRestoreBytesFollowTheSignal) {
   ASSERT_NE(restore.find("\x1b[0m"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?25h"), std::string_view::npos);
   ASSERT_NE(restore.find("\x1b[?7h"), std::string_view::npos);
-  ASSERT_NE(restore.find("\x1b]112\x1b\\"), std::string_view::npos);
+  ASSERT_NE(restore.find("\x1b]112;\a"), std::string_view::npos);
 
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     const std::string label = strsignal(sig);
@@ -55,6 +56,7 @@ TEST(SignalWhileWaiting, OnlyTheRestoreBytesFollowTheSignal) {
     ASSERT_TRUE(session.waitForExit()) << label;
     EXPECT_EQ(session.terminatingSignal(), sig) << label;
     EXPECT_EQ(session.output().substr(before), restore) << label;
+    EXPECT_EQ(endBytesFaults(session.output(), restore), "") << label;
     EXPECT_TRUE(session.screen().contains("1. I feel downhearted, blue and sad. 1"))
         << label << session.transcript();
     expectTerminalAsBefore(session, label);

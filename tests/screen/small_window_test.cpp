@@ -86,8 +86,10 @@ TEST_P(SmallAtStart, NoticeThenTheWholeFrameOnceLargeEnough) {
 
   session.resize(25, 80);
   const Picture title = pictureOf(reference.screen());
-  ASSERT_TRUE(session.waitUntil([&] { return differences(title, pictureOf(session.screen())).empty(); }))
-      << differences(title, pictureOf(session.screen())) << session.transcript();
+  ASSERT_TRUE(session.waitUntil([&] {
+    return differences(title, pictureOf(session.screen())).empty();
+  })) << differences(title, pictureOf(session.screen()))
+      << session.transcript();
   session.type("\r");
   ASSERT_TRUE(session.waitForText("1. I feel downhearted, blue and sad.")) << session.transcript();
 }

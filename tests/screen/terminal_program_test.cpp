@@ -1,4 +1,4 @@
-// The terminal layer under the real program: what a whole run costs in bytes, and the terminal
+// The tty back end under the real program: what a whole run costs in bytes, and the terminal
 // left as it was found on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,8 +10,10 @@
 #include <iostream>
 #include <string>
 
+#include "screen/end_bytes.h"
 #include "support/pty_session.h"
 #include "screen/screen_model.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -159,7 +161,8 @@ TEST(TerminalUnderTheProgram, WithoutAControllingTerminalTheScreenIsStandardInpu
   EXPECT_EQ(session.exitStatus(), 0);
   expectModesAsFound(session, "no controlling terminal");
   std::ifstream file(*options.stdoutPath);
-  const std::string printed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string printed((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
   EXPECT_NE(printed.find("To begin, push <ENTER>"), std::string::npos) << printed;
   EXPECT_NE(printed.find("*Break*"), std::string::npos) << printed;
   std::remove(options.stdoutPath->c_str());
@@ -193,10 +196,10 @@ TEST(TerminalUnderTheProgram, TheAnyKeyWaitEndsWithALineBreak) {
 // The text cursor was set to the screen's light grey with the first frame, before any text, and
 // given back to the terminal's own colour after the last setting.
 void expectCursorColourGivenBack(const std::string& output, const std::string& label) {
-  const std::size_t set = output.find("\x1b]12;#AAAAAA\x1b\\");
+  const std::size_t set = output.find("\x1b]12;#AAAAAA\a");
   ASSERT_NE(set, std::string::npos) << label;
   EXPECT_LT(set, output.find("DEPRESSION TEST")) << label;
-  const std::size_t givenBack = output.rfind("\x1b]112\x1b\\");
+  const std::size_t givenBack = output.rfind("\x1b]112;\a");
   ASSERT_NE(givenBack, std::string::npos) << label;
   EXPECT_GT(givenBack, output.rfind("\x1b]12;")) << label;
 }
@@ -229,7 +232,9 @@ void endTheRun(PtySession& session, Ending ending) {
 
 // After every way out the shell's prompt comes at column 1 of a fresh row below the last frame,
 // in the terminal's own colours; the frame stays in view (one row higher where it filled the
-// terminal), and nothing beside or below the 80 x 25 screen has a colour.
+// terminal), and nothing beside or below the 80 x 25 screen has a colour. Every OSC is ended by
+// BEL, and after the restore only line feeds and the move to column 1 are written. On a terminal
+// whose entry has no bce and no cursor colour reset (kitty) the same, without a cursor colour.
 TEST(TerminalUnderTheProgram, EveryEndLeavesAFreshRowBelowTheFrame) {
   struct Case {
     Ending ending;
@@ -239,33 +244,50 @@ TEST(TerminalUnderTheProgram, EveryEndLeavesAFreshRowBelowTheFrame) {
   const Case endings[] = {{Ending::Normal, "normal end", "Thank you for taking this test."},
                           {Ending::Break, "break", "*Break*"},
                           {Ending::FatalReport, "fatal report", "Overflow"}};
-  for (const Case& c : endings) {
-    for (const auto& [rows, columns] : {std::pair{40, 120}, std::pair{25, 80}, std::pair{24, 80}}) {
-      const std::string label =
-          std::string(c.name) + " at " + std::to_string(columns) + "x" + std::to_string(rows);
-      PtyOptions options;
-      options.rows = rows;
-      options.columns = columns;
-      PtySession session({TARVELO_BINARY}, options);
-      endTheRun(session, c.ending);
-      if (HasFatalFailure()) return;
-      Emulator& screen = session.screen();
-      const int freshRow = rows > 25 ? 26 : rows;
-      EXPECT_EQ(screen.cursor().row, freshRow) << label << session.transcript();
-      EXPECT_EQ(screen.cursor().column, 1) << label;
-      EXPECT_EQ(screen.rowText(freshRow), "") << label;
-      EXPECT_TRUE(screen.contains(c.lastText)) << label << session.transcript();
-      EXPECT_EQ(paintedOutsideTheScreen(screen), "") << label << session.transcript();
-      // What the shell writes now, and the rest of its row, have the terminal's own colours.
-      screen.feed("$ ");
-      for (int column = 1; column <= columns; ++column) {
-        const ScreenCell cell = screen.cell(freshRow, column);
-        ASSERT_EQ(cell.foreground, kDefaultColour) << label << ", column " << column;
-        ASSERT_EQ(cell.background, kDefaultColour) << label << ", column " << column;
+  const std::string restore(escape::kRestore.view());
+  for (const bool kitty : {false, true}) {
+    for (const Case& c : endings) {
+      for (const auto& [rows, columns] :
+           {std::pair{40, 120}, std::pair{25, 80}, std::pair{24, 80}}) {
+        const std::string label = std::string(c.name) + " at " + std::to_string(columns) + "x" +
+                                  std::to_string(rows) + (kitty ? " on xterm-kitty" : "");
+        PtyOptions options;
+        options.rows = rows;
+        options.columns = columns;
+        if (kitty) {
+          options.environment["TERM"] = "xterm-kitty";
+          options.backgroundColourErase = false;
+        }
+        PtySession session({TARVELO_BINARY}, options);
+        endTheRun(session, c.ending);
+        if (HasFatalFailure()) return;
+        Emulator& screen = session.screen();
+        const int freshRow = rows > 25 ? 26 : rows;
+        EXPECT_EQ(screen.cursor().row, freshRow) << label << session.transcript();
+        EXPECT_EQ(screen.cursor().column, 1) << label;
+        EXPECT_EQ(screen.rowText(freshRow), "") << label;
+        EXPECT_TRUE(screen.contains(c.lastText)) << label << session.transcript();
+        EXPECT_EQ(paintedOutsideTheScreen(screen), "") << label << session.transcript();
+        // What the shell writes now, and the rest of its row, have the terminal's own colours.
+        screen.feed("$ ");
+        for (int column = 1; column <= columns; ++column) {
+          const ScreenCell cell = screen.cell(freshRow, column);
+          ASSERT_EQ(cell.foreground, kDefaultColour) << label << ", column " << column;
+          ASSERT_EQ(cell.background, kDefaultColour) << label << ", column " << column;
+        }
+        EXPECT_EQ(screen.rowText(freshRow), "$") << label;
+        expectModesAsFound(session, label);
+        if (kitty) {
+          EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << label;
+          EXPECT_EQ(endBytesFaults(session.output(), restore), "") << label;
+        } else {
+          expectCursorColourGivenBack(session.output(), label);
+          EXPECT_EQ(endBytesFaults(session.output(),
+                                   restore + std::string(escape::kDefaultCursorColour)),
+                    "")
+              << label;
+        }
       }
-      EXPECT_EQ(screen.rowText(freshRow), "$") << label;
-      expectModesAsFound(session, label);
-      expectCursorColourGivenBack(session.output(), label);
     }
   }
 }

@@ -1,4 +1,4 @@
-// The terminal layer in a real pseudo-terminal: the screen_driver runs screen operations through
+// The tty back end in a real pseudo-terminal: the screen_driver runs screen operations through
 // Console and Terminal, and libvterm shows what a person would see.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -163,9 +163,9 @@ TEST(DriverOnTerminal, HarnessKeysAreTheKeysTheyName) {
       keys::PageUp,   keys::PageDown, keys::Insert, keys::Delete, keys::CtrlLeft, keys::CtrlRight,
       keys::CtrlHome, keys::CtrlEnd,  keys::F1,     keys::Esc,    keys::Backspace};
   std::string expected;
-  for (int extended = 1; extended <= 14; ++extended)
-    expected += "extended " + std::to_string(extended) + " 0\n";
-  expected += "extended " + std::to_string(static_cast<int>(ExtendedKey::FunctionKey)) + " 1\n";
+  for (const char* name : {"Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",
+                           "Del", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "F1"})
+    expected += "key " + std::string(name) + "\n";
   expected += "char 27\nchar 8\n";
   DriverRun run;
   std::vector<std::string> script = {"show overwrite"};
@@ -367,7 +367,8 @@ TEST(DriverOnTerminal, RedirectedOutputDrawsOnTheControllingTerminal) {
       {"color 7 4", "cls", "print to the file", "putc 65", "bell", "show overwrite", "key"},
       options);
   ASSERT_TRUE(session->waitForCursorShown()) << session->transcript();
-  EXPECT_TRUE(screenShows(session->screen(), " 1|A\n 1:r", {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
+  EXPECT_TRUE(screenShows(session->screen(), " 1|A\n 1:r",
+                          {{'r', cga(CgaColor::LightGrey, CgaColor::Red)}}));
   session->type("x");
   ASSERT_TRUE(session->waitForExit());
   EXPECT_EQ(run.fileText("stdout"), "to the file\r\n\a");

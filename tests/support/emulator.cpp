@@ -6,8 +6,11 @@
 #include <array>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "screen/cp437.h"
+#include "support/terminal_output.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -32,7 +35,6 @@ constexpr std::array<Rgb, 16> kCgaRgb = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-
 // Returns the CGA number and fills the RGB fields.
 int colourNumber(const VTermColor& colour, bool foreground, int& index, bool& isRgb, Rgb& rgb) {
   index = -1;
@@ -54,7 +56,8 @@ int colourNumber(const VTermColor& colour, bool foreground, int& index, bool& is
 }  // namespace
 
 int cgaColourOfAnsiIndex(int index) {
-  if (index >= 0 && index <= 15) return kCgaOfAnsi[static_cast<std::size_t>(index & 7)] + (index & 8);
+  if (index >= 0 && index <= 15)
+    return kCgaOfAnsi[static_cast<std::size_t>(index & 7)] + (index & 8);
   const auto* entry = std::find(kPaletteEntryOfCga.begin(), kPaletteEntryOfCga.end(), index);
   return entry != kPaletteEntryOfCga.end() ? static_cast<int>(entry - kPaletteEntryOfCga.begin())
                                            : kOtherColour;
@@ -70,17 +73,14 @@ struct EmulatorCallbacks {
         if (value->boolean != 0 && !self->cursorVisible_) ++self->cursorShows_;
         self->cursorVisible_ = value->boolean != 0;
         break;
-      case VTERM_PROP_CURSORBLINK:
-        self->cursorBlink_ = value->boolean != 0;
-        break;
+      case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = value->boolean != 0; break;
       case VTERM_PROP_CURSORSHAPE:
         self->cursorShape_ =
             value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorState::Shape::Underline
             : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorState::Shape::Bar
                                                                : CursorState::Shape::Block;
         break;
-      default:
-        break;
+      default: break;
     }
     return 1;
   }
@@ -120,7 +120,61 @@ Emulator::Emulator(int rows, int columns, bool utf8)
 Emulator::~Emulator() { vterm_free(vterm_); }
 
 void Emulator::feed(std::string_view bytes) {
+  if (backgroundColourErase_) return feedRaw(bytes);
+  unparsed_ += bytes;
+  const std::vector<testing::TerminalToken> tokens = testing::readTerminalOutput(unparsed_);
+  std::size_t used = 0;
+  for (const testing::TerminalToken& token : tokens) {
+    // A sequence cut off at the end waits for the rest.
+    if (token.kind == testing::TerminalToken::Kind::Malformed &&
+        used + token.bytes.size() == unparsed_.size())
+      break;
+    used += token.bytes.size();
+    if (!erases(token)) {
+      feedRaw(token.bytes);
+      continue;
+    }
+    const std::string background = backgroundRendition();
+    feedRaw("\x1b[49m");
+    feedRaw(token.bytes);
+    feedRaw(background);
+  }
+  unparsed_.erase(0, used);
+}
+
+void Emulator::feedRaw(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
+// The controls that blank cells: line feeds (which scroll at the bottom margin), index and
+// reverse index, and the erase, insert, delete and scroll sequences.
+bool Emulator::erases(const testing::TerminalToken& token) {
+  using Kind = testing::TerminalToken::Kind;
+  const std::string_view bytes = token.bytes;
+  switch (token.kind) {
+    case Kind::Control: return bytes == "\n" || bytes == "\v" || bytes == "\f";
+    case Kind::EscapeSequence:  // IND, NEL and RI (octal escapes: D and E are hex digits)
+      return bytes == "\033D" || bytes == "\033E" || bytes == "\033M";
+    case Kind::ControlSequence: {
+      const char final = bytes.back();
+      const char before = bytes[bytes.size() - 2];
+      const bool intermediate = before >= 0x20 && before <= 0x2F;
+      return !intermediate && std::string_view("KJX@PLMST").find(final) != std::string_view::npos;
+    }
+    default: return false;
+  }
+}
+
+// The SGR that sets the pen's background again.
+std::string Emulator::backgroundRendition() const {
+  VTermValue value{};
+  vterm_state_get_penattr(vterm_obtain_state(vterm_), VTERM_ATTR_BACKGROUND, &value);
+  const VTermColor& colour = value.color;
+  if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return "\x1b[49m";
+  if (VTERM_COLOR_IS_INDEXED(&colour))
+    return "\x1b[48;5;" + std::to_string(colour.indexed.idx) + "m";
+  return "\x1b[48;2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) +
+         ";" + std::to_string(colour.rgb.blue) + "m";
 }
 
 void Emulator::resize(int rows, int columns) {
@@ -136,10 +190,10 @@ ScreenCell Emulator::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
   ScreenCell cell;
   cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-  cell.foreground = colourNumber(raw.fg, true, cell.foregroundIndex, cell.foregroundIsRgb,
-                                 cell.foregroundRgb);
-  cell.background = colourNumber(raw.bg, false, cell.backgroundIndex, cell.backgroundIsRgb,
-                                 cell.backgroundRgb);
+  cell.foreground =
+      colourNumber(raw.fg, true, cell.foregroundIndex, cell.foregroundIsRgb, cell.foregroundRgb);
+  cell.background =
+      colourNumber(raw.bg, false, cell.backgroundIndex, cell.backgroundIsRgb, cell.backgroundRgb);
   cell.blink = raw.attrs.blink != 0;
   cell.bold = raw.attrs.bold != 0;
   cell.reverse = raw.attrs.reverse != 0;

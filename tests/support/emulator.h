@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "support/screen_rows.h"
+#include "support/terminal_output.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -69,6 +70,10 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   void feed(std::string_view bytes);
+  // From now on erased, inserted and scrolled-in cells take the default colours rather than the
+  // pen's background, as on a terminal without background colour erase (kitty, tmux, screen).
+  // Cells a wrap at the bottom row scrolls in are not covered.
+  void withoutBackgroundColourErase() { backgroundColourErase_ = false; }
   void resize(int rows, int columns);
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -95,6 +100,9 @@ class Emulator {
 
  private:
   friend struct EmulatorCallbacks;
+  void feedRaw(std::string_view bytes);
+  static bool erases(const testing::TerminalToken& token);
+  std::string backgroundRendition() const;
 
   int rows_;
   int columns_;
@@ -106,6 +114,8 @@ class Emulator {
   int bells_ = 0;
   int cursorShows_ = 0;
   std::function<void(std::string_view)> replySink_;
+  bool backgroundColourErase_ = true;
+  std::string unparsed_;  // the start of a sequence the last feed cut off
 };
 
 // The emulator's cells for a screen stated as text (support/screen_assert.h).

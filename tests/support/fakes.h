@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "console/key_source.h"
 #include "console/output_stream.h"
 #include "screen/text_screen.h"
+#include "support/key_names.h"
 
 namespace tarvelo::testing {
 
@@ -44,10 +44,10 @@ class ScriptedKeys final : public KeySource {
     entries_.push_back({k, true});
     return *this;
   }
-  ScriptedKeys& key(ExtendedKey k) { return key(Key::named(k)); }
+  ScriptedKeys& key(BaseKey k) { return key(Key::named(k)); }
   ScriptedKeys& code(std::uint8_t c) { return key(Key::character(c)); }
 
-  // Typed one at a time: plain characters, and <Name> for a key by name (see namedKey), <^X> for
+  // Typed one at a time: plain characters, and <Name> for a key by name (see keyNamed), <^X> for
   // Ctrl+X, <#n> for the character code n.
   ScriptedKeys& script(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -57,52 +57,10 @@ class ScriptedKeys final : public KeySource {
       }
       const std::size_t close = text.find('>', i + 1);
       if (close == std::string_view::npos) throw std::invalid_argument("unclosed <");
-      key(namedKey(text.substr(i + 1, close - i - 1)));
+      key(keyNamed(text.substr(i + 1, close - i - 1)));
       i = close;
     }
     return *this;
-  }
-
-  static Key namedKey(std::string_view name) {
-    if (name.size() == 2 && name[0] == '^')
-      return Key::character(static_cast<std::uint8_t>(name[1] & 0x1F));
-    if (!name.empty() && name[0] == '#')
-      return Key::character(static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1)))));
-    static const std::map<std::string_view, Key> kNames = {
-        {"Enter", Key::character(13)},
-        {"BS", Key::character(8)},
-        {"Tab", Key::character(9)},
-        {"Esc", Key::character(27)},
-        {"Up", Key::named(ExtendedKey::Up)},
-        {"Down", Key::named(ExtendedKey::Down)},
-        {"Left", Key::named(ExtendedKey::Left)},
-        {"Right", Key::named(ExtendedKey::Right)},
-        {"Home", Key::named(ExtendedKey::Home)},
-        {"End", Key::named(ExtendedKey::End)},
-        {"PgUp", Key::named(ExtendedKey::PageUp)},
-        {"PgDn", Key::named(ExtendedKey::PageDown)},
-        {"Ins", Key::named(ExtendedKey::Insert)},
-        {"Del", Key::named(ExtendedKey::Delete)},
-        {"CtrlLeft", Key::named(ExtendedKey::CtrlLeft)},
-        {"CtrlRight", Key::named(ExtendedKey::CtrlRight)},
-        {"CtrlHome", Key::named(ExtendedKey::CtrlHome)},
-        {"CtrlEnd", Key::named(ExtendedKey::CtrlEnd)},
-        {"CtrlPgUp", Key::named(ExtendedKey::CtrlPageUp)},
-        {"CtrlPgDn", Key::named(ExtendedKey::CtrlPageDown)},
-        {"ShiftTab", Key::named(ExtendedKey::ShiftTab)},
-        {"CtrlPrtSc", Key::named(ExtendedKey::CtrlPrintScreen)},
-        {"Ctrl2", Key::named(ExtendedKey::Ctrl2)},
-        {"AltX", Key::alt(ExtendedKey::AltLetter, 'X')},
-        {"Alt1", Key::alt(ExtendedKey::AltTopRow, '1')},
-        {"F1", Key::named(ExtendedKey::FunctionKey, 1)},
-        {"F12", Key::named(ExtendedKey::FunctionKey, 12)},
-        {"ShiftF1", Key::named(ExtendedKey::ModifiedFunctionKey, 1)},
-        {"Other", Key::named(ExtendedKey::Other)},
-        {"Unmappable", Key::named(ExtendedKey::Unmappable)},
-    };
-    const auto found = kNames.find(name);
-    if (found == kNames.end()) throw std::invalid_argument("unknown key name");
-    return found->second;
   }
 
   bool keyWaiting() override { return next_ < entries_.size() && !entries_[next_].afterPause; }

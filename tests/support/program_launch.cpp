@@ -184,9 +184,7 @@ StartedProgram::StartedProgram(const Launch& launch) {
       case StreamSetup::BrokenPipe:
         steps.push_back({fd, StreamStep::Duplicate, fromChild[1]});
         break;
-      case StreamSetup::InputFile:
-        steps.push_back({fd, StreamStep::Duplicate, inputFile});
-        break;
+      case StreamSetup::InputFile: steps.push_back({fd, StreamStep::Duplicate, inputFile}); break;
       case StreamSetup::Terminal:
         if (terminalFd < 0) {
           terminalFd = fd;
@@ -208,11 +206,8 @@ StartedProgram::StartedProgram(const Launch& launch) {
       case StreamSetup::Directory:
         steps.push_back({fd, StreamStep::Open, -1, "/", O_RDONLY | O_DIRECTORY});
         break;
-      case StreamSetup::Closed:
-        steps.push_back({fd, StreamStep::Close});
-        break;
-      case StreamSetup::Inherit:
-        break;
+      case StreamSetup::Closed: steps.push_back({fd, StreamStep::Close}); break;
+      case StreamSetup::Inherit: break;
     }
   }
   if (launch.stdoutSetup == StreamSetup::BrokenPipe && fromChild[0] >= 0) {

@@ -57,6 +57,7 @@ std::vector<unsigned long long> blockedSystemCall(pid_t pid) {
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     : emulator_(options.rows, options.columns, options.utf8Emulator) {
+  if (!options.backgroundColourErase) emulator_.withoutBackgroundColourErase();
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);

@@ -28,35 +28,37 @@
 #include <vector>
 
 #include "support/emulator.h"
+#include "support/key_names.h"
 #include "support/program_launch.h"
 
 namespace tarvelo::screen_test {
 
-// What an xterm sends for the keys (type them with PtySession::type). A lone Esc is told from the
+// What an xterm sends for the keys, from the key list of the support library (type them with
+// PtySession::type). A lone Esc is told from the
 // start of a sequence by a short wait: type it on its own and let the program show its next frame
 // before typing more.
 namespace keys {
-inline constexpr std::string_view Enter = "\r";
-inline constexpr std::string_view Backspace = "\x7f";
-inline constexpr std::string_view Tab = "\t";
-inline constexpr std::string_view Esc = "\x1b";
-inline constexpr std::string_view CtrlC = "\x03";
-inline constexpr std::string_view CtrlT = "\x14";
-inline constexpr std::string_view Up = "\x1b[A";
-inline constexpr std::string_view Down = "\x1b[B";
-inline constexpr std::string_view Right = "\x1b[C";
-inline constexpr std::string_view Left = "\x1b[D";
-inline constexpr std::string_view Home = "\x1b[H";
-inline constexpr std::string_view End = "\x1b[F";
-inline constexpr std::string_view Insert = "\x1b[2~";
-inline constexpr std::string_view Delete = "\x1b[3~";
-inline constexpr std::string_view PageUp = "\x1b[5~";
-inline constexpr std::string_view PageDown = "\x1b[6~";
-inline constexpr std::string_view CtrlLeft = "\x1b[1;5D";
-inline constexpr std::string_view CtrlRight = "\x1b[1;5C";
-inline constexpr std::string_view CtrlHome = "\x1b[1;5H";
-inline constexpr std::string_view CtrlEnd = "\x1b[1;5F";
-inline constexpr std::string_view F1 = "\x1bOP";
+inline const std::string Enter = testing::xtermBytes("Enter");
+inline const std::string Backspace = testing::xtermBytes("BS");
+inline const std::string Tab = testing::xtermBytes("Tab");
+inline const std::string Esc = testing::xtermBytes("Esc");
+inline const std::string CtrlC = testing::xtermBytes("^C");
+inline const std::string CtrlT = testing::xtermBytes("^T");
+inline const std::string Up = testing::xtermBytes("Up");
+inline const std::string Down = testing::xtermBytes("Down");
+inline const std::string Right = testing::xtermBytes("Right");
+inline const std::string Left = testing::xtermBytes("Left");
+inline const std::string Home = testing::xtermBytes("Home");
+inline const std::string End = testing::xtermBytes("End");
+inline const std::string Insert = testing::xtermBytes("Ins");
+inline const std::string Delete = testing::xtermBytes("Del");
+inline const std::string PageUp = testing::xtermBytes("PgUp");
+inline const std::string PageDown = testing::xtermBytes("PgDn");
+inline const std::string CtrlLeft = testing::xtermBytes("Ctrl+Left");
+inline const std::string CtrlRight = testing::xtermBytes("Ctrl+Right");
+inline const std::string CtrlHome = testing::xtermBytes("Ctrl+Home");
+inline const std::string CtrlEnd = testing::xtermBytes("Ctrl+End");
+inline const std::string F1 = testing::xtermBytes("F1");
 }  // namespace keys
 
 struct PtyOptions {
@@ -69,6 +71,9 @@ struct PtyOptions {
   std::optional<std::string> stdinPath;
   std::optional<std::string> stdoutPath;
   bool utf8Emulator = true;
+  // The emulator erases and scrolls in with the pen's background (bce), as most terminals do;
+  // false: in the default colours.
+  bool backgroundColourErase = true;
 };
 
 // How long the program must have written nothing, after the last key, signal or resize, before a
@@ -161,7 +166,7 @@ class PtySession {
   int stopSignal_ = 0;
   int cursorShowsSeen_ = 0;
   Clock::time_point lastActivity_ = Clock::now();  // the last output, key, signal or resize
-  bool gaveUpIdle_ = false;  // the last failed wait found the program waiting for a key
+  bool gaveUpIdle_ = false;     // the last failed wait found the program waiting for a key
   std::size_t outputSeen_ = 0;  // output_.size() at the end of the last waitForCursorShown
   termios modesAtStart_{};
   std::optional<termios> modesAtExit_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/back_end.h"
+#include "errors/run_time_error.h"
 #include "lifecycle/program.h"
 #include "support/screen_assert.h"
 
@@ -41,7 +42,9 @@ class ConsoleOnlyBackEnd final : public ConsoleBackEnd, Display, KeySource {
   Display* display() override { return this; }
   KeySource& keyboard() override { return *this; }
   OutputStream* standardOutput() override { return nullptr; }
-  void enterProgramMode() override {}
+  void enterProgramMode() override {
+    if (failsToEnterProgramMode) raiseRunTimeError(error::DeviceIoError);
+  }
   void pause(std::chrono::milliseconds) override {
     ++pauses;
     frameAtPause = lastFrame_;
@@ -72,6 +75,7 @@ class ConsoleOnlyBackEnd final : public ConsoleBackEnd, Display, KeySource {
     while (keyWaiting()) discarded.push_back(keys_[next_++].character);
   }
 
+  bool failsToEnterProgramMode = false;  // the terminal cannot be taken: before any statement
   int pauses = 0;
   int restores = 0;
   ScreenCapture frameAtPause;
@@ -128,6 +132,23 @@ TEST(AnyKeyWait, OnlyAKeyTypedAfterThePauseEndsIt) {
     EXPECT_EQ(backEnd.read.back(), 'L') << c.name << ": read " << backEnd.read;
     EXPECT_GE(backEnd.restores, 1) << c.name;
   }
+}
+
+// The statement in progress belongs to its run: a run that fails before the script's first
+// statement names none, even after an earlier run in the same process failed inside one.
+TEST(AnyKeyWait, AReportNamesOnlyTheStatementOfItsOwnRun) {
+  ConsoleOnlyBackEnd first(typed("\r0\r0\r0\r0\r0\r0\r0\r0\r0\r-40000\rL"));
+  EXPECT_EQ(runProgram(first), 1);
+  EXPECT_TRUE(screenShows(first.frameAtPause, R"(
+     2|Overflow in module TARVELO  at address 1A2F:0240)"));
+  ConsoleOnlyBackEnd second(typed("L"));
+  second.failsToEnterProgramMode = true;
+  EXPECT_EQ(runProgram(second), 1);
+  EXPECT_TRUE(screenShows(second.frameAtPause, R"(
+     1|
+     2|Device I/O error
+     3|
+     4|Hit any key to return to system)"));
 }
 
 }  // namespace

@@ -1,92 +1,16 @@
-// Colours by what the terminal has: the path chosen from the environment, the palette entry
-// nearest a colour, and the SGR parameters each path writes for a change of attribute.
+// Colours by what the terminal has: the palette entry nearest a colour, and the SGR parameters
+// each path writes for a change of attribute.
 #include "terminal_codec/colour_rendition.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 
-#include "tty/terminal_capabilities.h"
+#include "unit/colour_path_name.h"
 
 namespace tarvelo {
 namespace {
-
-using Environment = std::map<std::string, std::optional<std::string>>;
-
-// Sets the variables for one case and puts the old values back after it.
-class EnvironmentFor {
- public:
-  explicit EnvironmentFor(const Environment& variables) {
-    for (const auto& [name, value] : variables) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  ~EnvironmentFor() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  EnvironmentFor(const EnvironmentFor&) = delete;
-  EnvironmentFor& operator=(const EnvironmentFor&) = delete;
-
- private:
-  Environment saved_;
-};
-
-const char* nameOf(ColourPath path) {
-  switch (path) {
-    case ColourPath::Sixteen: return "16 colours";
-    case ColourPath::Palette256: return "256 colours";
-    case ColourPath::TrueColour: return "true colour";
-    case ColourPath::Monochrome: return "no colour";
-  }
-  return "?";
-}
-
-TEST(ColourPath, ChosenFromTheEnvironment) {
-  struct Case {
-    std::optional<std::string> term, colorterm, noColor;
-    ColourPath path;
-  };
-  const auto none = std::nullopt;
-  const Case cases[] = {
-      {"xterm", none, none, ColourPath::Sixteen},
-      {"linux", none, none, ColourPath::Sixteen},
-      {"screen", none, none, ColourPath::Sixteen},
-      {none, none, none, ColourPath::Sixteen},
-      {"xterm-256color", none, none, ColourPath::Palette256},
-      {"screen-256color", none, none, ColourPath::Palette256},
-      {"tmux-256color", none, none, ColourPath::Palette256},
-      {"xterm-kitty", none, none, ColourPath::Palette256},
-      {"alacritty", none, none, ColourPath::Palette256},
-      {"foot", none, none, ColourPath::Palette256},
-      {"foot-extra", none, none, ColourPath::Palette256},
-      {"wezterm", none, none, ColourPath::Palette256},
-      {"xterm-256colors", none, none, ColourPath::Sixteen},
-      {"xterm", "truecolor", none, ColourPath::TrueColour},
-      {"xterm-256color", "24bit", none, ColourPath::TrueColour},
-      {"xterm-256color", "TrueColor", none, ColourPath::TrueColour},
-      {"xterm-256color", "yes", none, ColourPath::Palette256},
-      // NO_COLOR set and not empty wins over everything; empty, it counts as unset.
-      {"xterm-256color", "truecolor", "1", ColourPath::Monochrome},
-      {"xterm", none, "yes", ColourPath::Monochrome},
-      {"xterm-256color", none, "", ColourPath::Palette256},
-  };
-  for (const Case& c : cases) {
-    const EnvironmentFor environment({{"TERM", c.term}, {"COLORTERM", c.colorterm},
-                                      {"NO_COLOR", c.noColor}});
-    EXPECT_STREQ(nameOf(terminalColourPath()), nameOf(c.path))
-        << "TERM=" << c.term.value_or("(unset)") << " COLORTERM=" << c.colorterm.value_or("(unset)")
-        << " NO_COLOR=" << c.noColor.value_or("(unset)");
-  }
-}
 
 TEST(ColourPath, NearestPaletteEntryBySquaredDistance) {
   struct Case {

@@ -60,10 +60,12 @@ inline std::vector<ExtendedReal> boundaryValues() {
 // Infinity minus infinity and zero times infinity have no value in this system.
 inline bool hasValue(Operation operation, ExtendedReal a, ExtendedReal b) {
   switch (operation) {
-    case Operation::Add: return !(a.isInfinite() && b.isInfinite() && a.isNegative() != b.isNegative());
+    case Operation::Add:
+      return !(a.isInfinite() && b.isInfinite() && a.isNegative() != b.isNegative());
     case Operation::Subtract:
       return !(a.isInfinite() && b.isInfinite() && a.isNegative() == b.isNegative());
-    case Operation::Multiply: return !((a.isZero() && b.isInfinite()) || (a.isInfinite() && b.isZero()));
+    case Operation::Multiply:
+      return !((a.isZero() && b.isInfinite()) || (a.isInfinite() && b.isZero()));
     default: return true;
   }
 }
@@ -105,7 +107,8 @@ inline ExtendedReal partnerFor(StreamRandom& random, Operation operation, Extend
   if (random.below(3) == 0) {
     eb = randomExponent(random);
   } else if (operation == Operation::Multiply) {
-    const int target = random.below(2) == 0 ? random.between(-70, 70) : 0x7FFE + random.between(-70, 2);
+    const int target =
+        random.below(2) == 0 ? random.between(-70, 70) : 0x7FFE + random.between(-70, 2);
     eb = target - ea + 0x3FFF;
   } else {
     eb = ea + random.between(-70, 70);
@@ -133,9 +136,10 @@ inline std::vector<OperationCase> digestStream() {
       for (const auto& b : boundaries) add(operation, a, b);
   for (const Operation operation : kUnary)
     for (const auto& a : boundaries) add(operation, a);
-  for (const std::uint64_t bits : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x000FFFFFFFFFFFFF},
-                                   std::uint64_t{0x0010000000000000}, std::uint64_t{0x3FF0000000000000},
-                                   std::uint64_t{0x7FEFFFFFFFFFFFFF}, std::uint64_t{0x7FF0000000000000}}) {
+  for (const std::uint64_t bits :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x000FFFFFFFFFFFFF},
+        std::uint64_t{0x0010000000000000}, std::uint64_t{0x3FF0000000000000},
+        std::uint64_t{0x7FEFFFFFFFFFFFFF}, std::uint64_t{0x7FF0000000000000}}) {
     add(Operation::FromDouble, {}, {}, std::bit_cast<double>(bits));
     add(Operation::FromDouble, {}, {}, std::bit_cast<double>(bits | std::uint64_t{1} << 63));
   }

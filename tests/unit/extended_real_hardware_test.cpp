@@ -66,7 +66,8 @@ std::string describe(ExtendedReal x) {
 
 std::string describe(ResultBits bits) {
   char text[40];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.high, static_cast<unsigned long long>(bits.low));
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.high,
+                static_cast<unsigned long long>(bits.low));
   return text;
 }
 

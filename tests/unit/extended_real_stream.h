@@ -186,17 +186,18 @@ class ExtendedRealStream {
 
     // Multiplication: ties, carries, underflow into subnormals and overflow.
     const ExtendedReal factors[][2] = {
-        {make(false, 0, kTop | (std::uint64_t{1} << 31)), make(false, 0, kTop | (std::uint64_t{1} << 31))},
+        {make(false, 0, kTop | (std::uint64_t{1} << 31)),
+         make(false, 0, kTop | (std::uint64_t{1} << 31))},
         {make(false, 0, kOnes), make(false, 0, kOnes)},
         {make(false, 0, kOnes), make(false, 0, kTop | 1)},
         {make(false, 0, 0xFFFFFFFF00000001), make(false, 0, 0xFFFFFFFF00000001)},
-        {leastNormal, make(false, -1, kTop)},               // halves into the subnormals exactly
-        {leastSubnormal, make(false, -1, kTop)},            // tie at zero: +0
+        {leastNormal, make(false, -1, kTop)},     // halves into the subnormals exactly
+        {leastSubnormal, make(false, -1, kTop)},  // tie at zero: +0
         {leastSubnormal, make(false, -1, kTop | (kTop >> 1))},  // 0.75 of the least: rounds up
         {ExtendedReal::fromBits(0, 3), make(false, -1, kTop)},  // 1.5 least: tie, up to 2
-        {leastNormal, make(false, -1, kOnes)},              // just below the least normal
+        {leastNormal, make(false, -1, kOnes)},                  // just below the least normal
         {largestSubnormal, largestSubnormal},
-        {largest, make(false, 1, kTop)},                    // overflow
+        {largest, make(false, 1, kTop)},  // overflow
         {largest, make(false, 0, kTop | 1)},
         {largest, leastSubnormal},
         {make(false, 8192, kOnes), make(false, 8191, kOnes)},
@@ -261,7 +262,8 @@ class ExtendedRealStream {
         return bits;
       }
       case 3:  // a few bits set
-        return (std::uint64_t{1} << random_.between(0, 63)) | (std::uint64_t{1} << random_.between(0, 63));
+        return (std::uint64_t{1} << random_.between(0, 63)) |
+               (std::uint64_t{1} << random_.between(0, 63));
       case 4:  // all ones with a few cleared
         return kOnes & ~(std::uint64_t{1} << random_.between(0, 63));
       default:  // short significand: exact ties in the other operand's low bits
@@ -301,12 +303,14 @@ class ExtendedRealStream {
         const int region = random_.between(0, 99);
         // Aim the product's exponent at the middle, the underflow or the overflow boundary.
         const int target = region < 50 ? kBias + random_.between(-1000, 1000)
-                           : region < 75 ? random_.between(-70, 10)
-                                         : random_.between(kLargestExponent - 10, kLargestExponent + 10);
+                           : region < 75
+                               ? random_.between(-70, 10)
+                               : random_.between(kLargestExponent - 10, kLargestExponent + 10);
         return {operation, randomValue(exponent), randomValue(target - exponent + kBias)};
       }
       case RoundToInteger: {
-        const int exponent = random_.chance(85) ? kBias + random_.between(-3, 66) : randomExponentAnywhere();
+        const int exponent =
+            random_.chance(85) ? kBias + random_.between(-3, 66) : randomExponentAnywhere();
         return {operation, randomValue(exponent), {}};
       }
       case ToDouble: {

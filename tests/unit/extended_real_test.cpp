@@ -23,8 +23,8 @@ ExtendedReal value(int exponent, std::uint64_t significand) {
 std::uint64_t bitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 TEST(ExtendedReal, LoadsAreExactAndConvertBack) {
-  for (const double d : {0.0, -0.0, 1.0, -2.5, 0.1, DBL_MAX, -DBL_MIN, DBL_TRUE_MIN, 3 * DBL_TRUE_MIN,
-                         0x1.fffffffffffffp-1023, 1e300, -1e-310})
+  for (const double d : {0.0, -0.0, 1.0, -2.5, 0.1, DBL_MAX, -DBL_MIN, DBL_TRUE_MIN,
+                         3 * DBL_TRUE_MIN, 0x1.fffffffffffffp-1023, 1e300, -1e-310})
     EXPECT_EQ(bitsOf(ExtendedReal::fromDouble(d).toDouble()), bitsOf(d)) << d;
   EXPECT_EQ(ExtendedReal::fromFloat(FLT_TRUE_MIN).toDouble(), static_cast<double>(FLT_TRUE_MIN));
   EXPECT_EQ(ExtendedReal::fromUint64(~std::uint64_t{0}).significand(), ~std::uint64_t{0});
@@ -68,7 +68,8 @@ TEST(ExtendedReal, RoundingToIntegerAndToDouble) {
   } integers[] = {{0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {3.5, 4.0}, {4.5, 4.0}, {-0.5, -0.0},
                   {-32768.5, -32768.0}, {0.49999999999999994, 0.0}, {1e300, 1e300}};
   for (const auto& c : integers)
-    EXPECT_EQ(bitsOf(ExtendedReal::fromDouble(c.in).roundToInteger().toDouble()), bitsOf(c.out)) << c.in;
+    EXPECT_EQ(bitsOf(ExtendedReal::fromDouble(c.in).roundToInteger().toDouble()), bitsOf(c.out))
+        << c.in;
   EXPECT_EQ(value(62, ~std::uint64_t{0}).roundToInteger(), value(63, kTop));  // 2^63 - 1/2 -> 2^63
 
   EXPECT_EQ(value(0, kTop | (std::uint64_t{1} << 10)).toDouble(), 1.0);  // 1 + 2^-53: tie, even

@@ -5,27 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/key_names.h"
+
 namespace tarvelo {
 namespace {
 
-using E = ExtendedKey;
-
 Key ch(std::uint8_t code) { return Key::character(code); }
-Key named(E key) { return Key::named(key); }
-Key fn(std::uint8_t number) { return Key::named(E::FunctionKey, number); }
-Key modifiedFn(std::uint8_t number) { return Key::named(E::ModifiedFunctionKey, number); }
-Key altLetter(char letter) { return Key::alt(E::AltLetter, static_cast<std::uint8_t>(letter)); }
-Key altTopRow(char key) { return Key::alt(E::AltTopRow, static_cast<std::uint8_t>(key)); }
+Key k(std::string_view name) { return testing::keyNamed(name); }
+Key fn(std::uint8_t number) { return Key::function(number); }
 
-std::string describe(const Key& key) {
-  switch (key.kind) {
-    case KeyKind::Character: return "char " + std::to_string(key.code);
-    case KeyKind::EndOfInput: return "end of input";
-    case KeyKind::Extended: break;
-  }
-  return "extended " + std::to_string(static_cast<int>(key.extended)) + " f" +
-         std::to_string(key.functionNumber) + " c" + std::to_string(key.code);
-}
+std::string describe(const Key& key) { return testing::nameOf(key); }
 
 // Everything the decoder gives for the bytes, with a held partial expired at the end, as the
 // terminal does after its short wait.
@@ -62,34 +51,34 @@ void expectDecodes(const std::vector<DecodeCase>& cases, std::uint8_t erase = 12
 
 TEST(KeyDecoder, XtermCursorAndEditingKeysWithModifiers) {
   expectDecodes({
-      {"\x1B[A", {named(E::Up)}},
-      {"\x1B[B", {named(E::Down)}},
-      {"\x1B[C", {named(E::Right)}},
-      {"\x1B[D", {named(E::Left)}},
-      {"\x1B[H", {named(E::Home)}},
-      {"\x1B[F", {named(E::End)}},
-      {"\x1BOA", {named(E::Up)}},  // application cursor mode
-      {"\x1BOH", {named(E::Home)}},
-      {"\x1B[1;5C", {named(E::CtrlRight)}},
-      {"\x1B[1;5D", {named(E::CtrlLeft)}},
-      {"\x1B[1;5H", {named(E::CtrlHome)}},
-      {"\x1B[1;5F", {named(E::CtrlEnd)}},
-      {"\x1B[1;6D", {named(E::CtrlLeft)}},  // Ctrl+Shift
-      {"\x1B[1;2C", {named(E::Right)}},     // Shift changes nothing on the cursor pad
-      {"\x1B[1;3C", {named(E::Other)}},     // Alt
-      {"\x1B[1;9C", {named(E::Other)}},     // Meta, as Alt
-      {"\x1B[1;13D", {named(E::Other)}},    // Meta+Ctrl
-      {"\x1B[1;5A", {named(E::Other)}},     // Ctrl+Up has no use
-      {"\x1B[2~", {named(E::Insert)}},
-      {"\x1B[3~", {named(E::Delete)}},
-      {"\x1B[3;5~", {named(E::Other)}},
-      {"\x1B[5~", {named(E::PageUp)}},
-      {"\x1B[6~", {named(E::PageDown)}},
-      {"\x1B[5;5~", {named(E::CtrlPageUp)}},
-      {"\x1B[6;5~", {named(E::CtrlPageDown)}},
-      {"\x1B[1~", {named(E::Home)}},  // VT220 Find / Select
-      {"\x1B[4~", {named(E::End)}},
-      {"\x1B[Z", {named(E::ShiftTab)}},
+      {"\x1B[A", {k("Up")}},
+      {"\x1B[B", {k("Down")}},
+      {"\x1B[C", {k("Right")}},
+      {"\x1B[D", {k("Left")}},
+      {"\x1B[H", {k("Home")}},
+      {"\x1B[F", {k("End")}},
+      {"\x1BOA", {k("Up")}},  // application cursor mode
+      {"\x1BOH", {k("Home")}},
+      {"\x1B[1;5C", {k("Ctrl+Right")}},
+      {"\x1B[1;5D", {k("Ctrl+Left")}},
+      {"\x1B[1;5H", {k("Ctrl+Home")}},
+      {"\x1B[1;5F", {k("Ctrl+End")}},
+      {"\x1B[1;6D", {k("Ctrl+Left")}},  // Ctrl+Shift
+      {"\x1B[1;2C", {k("Right")}},     // Shift changes nothing on the cursor pad
+      {"\x1B[1;3C", {k("Alt+Right")}},  // Alt: no use in a line
+      {"\x1B[1;9C", {k("Alt+Right")}},  // Meta, as Alt
+      {"\x1B[1;13D", {k("Ctrl+Alt+Left")}},  // Meta+Ctrl
+      {"\x1B[1;5A", {k("Ctrl+Up")}},
+      {"\x1B[2~", {k("Ins")}},
+      {"\x1B[3~", {k("Del")}},
+      {"\x1B[3;5~", {k("Ctrl+Del")}},
+      {"\x1B[5~", {k("PgUp")}},
+      {"\x1B[6~", {k("PgDn")}},
+      {"\x1B[5;5~", {k("Ctrl+PgUp")}},
+      {"\x1B[6;5~", {k("Ctrl+PgDn")}},
+      {"\x1B[1~", {k("Home")}},  // VT220 Find / Select
+      {"\x1B[4~", {k("End")}},
+      {"\x1B[Z", {k("Shift+Tab")}},
   });
 }
 
@@ -97,8 +86,8 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
   expectDecodes({
       {"\x1BOP", {fn(1)}},
       {"\x1BOS", {fn(4)}},
-      {"\x1B[1;2P", {modifiedFn(1)}},
-      {"\x1B[1;5S", {modifiedFn(4)}},
+      {"\x1B[1;2P", {k("Shift+F1")}},
+      {"\x1B[1;5S", {k("Ctrl+F4")}},
       {"\x1B[11~", {fn(1)}},
       {"\x1B[14~", {fn(4)}},
       {"\x1B[15~", {fn(5)}},
@@ -109,17 +98,17 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[21~", {fn(10)}},
       {"\x1B[23~", {fn(11)}},
       {"\x1B[24~", {fn(12)}},
-      {"\x1B[15;2~", {modifiedFn(5)}},
-      {"\x1B[24;3~", {modifiedFn(12)}},
+      {"\x1B[15;2~", {k("Shift+F5")}},
+      {"\x1B[24;3~", {k("Alt+F12")}},
       {"\x1B[[A", {fn(1)}},  // Linux console
       {"\x1B[[E", {fn(5)}},
-      {"\x1B[25~", {modifiedFn(3)}},  // Shift+F3 on rxvt and the Linux console
-      {"\x1B[26~", {modifiedFn(4)}},
-      {"\x1B[28~", {modifiedFn(5)}},
-      {"\x1B[29~", {modifiedFn(6)}},
-      {"\x1B[31~", {modifiedFn(7)}},
-      {"\x1B[34~", {modifiedFn(10)}},
-      {"\x1BO2P", {modifiedFn(1)}},  // old xterm: modifier inside SS3
+      {"\x1B[25~", {k("Shift+F3")}},  // Shift+F3 on rxvt and the Linux console
+      {"\x1B[26~", {k("Shift+F4")}},
+      {"\x1B[28~", {k("Shift+F5")}},
+      {"\x1B[29~", {k("Shift+F6")}},
+      {"\x1B[31~", {k("Shift+F7")}},
+      {"\x1B[34~", {k("Shift+F10")}},
+      {"\x1BO2P", {k("Shift+F1")}},  // old xterm: modifier inside SS3
   });
 }
 
@@ -136,29 +125,29 @@ TEST(KeyDecoder, ApplicationKeypadTypesItsCharacters) {
       {"\x1BOy", {ch('9')}},
       {"\x1BOM", {ch(13)}},  // keypad Enter
       {"\x1BOX", {ch('=')}},
-      {"\x1BOi", {named(E::Other)}},  // just before the keypad
+      {"\x1BOi", {k("Other")}},  // just before the keypad
       {"\x1BO5y", {ch('9')}},         // a modifier does not change what the keypad types
   });
 }
 
 TEST(KeyDecoder, RxvtModifierSuffixes) {
   expectDecodes({
-      {"\x1B[7~", {named(E::Home)}},
-      {"\x1B[8~", {named(E::End)}},
-      {"\x1B[5^", {named(E::CtrlPageUp)}},
-      {"\x1B[6^", {named(E::CtrlPageDown)}},
-      {"\x1B[7^", {named(E::CtrlHome)}},
-      {"\x1B[8^", {named(E::CtrlEnd)}},
-      {"\x1B[7$x", {named(E::Home), ch('x')}},
-      {"\x1B[8@", {named(E::CtrlEnd)}},
-      {"\x1B[11^", {modifiedFn(1)}},
-      {"\x1B[23$", {modifiedFn(11)}},
-      {"\x1BOd", {named(E::CtrlLeft)}},
-      {"\x1BOc", {named(E::CtrlRight)}},
-      {"\x1BOa", {named(E::Other)}},
-      {"\x1B[d", {named(E::Left)}},  // Shift+Left
-      {"\x1B\x1B[D", {named(E::Other)}},     // Alt+Left, with Meta sending Escape
-      {"\x1B\x1B[11~", {modifiedFn(1)}},    // Alt+F1
+      {"\x1B[7~", {k("Home")}},
+      {"\x1B[8~", {k("End")}},
+      {"\x1B[5^", {k("Ctrl+PgUp")}},
+      {"\x1B[6^", {k("Ctrl+PgDn")}},
+      {"\x1B[7^", {k("Ctrl+Home")}},
+      {"\x1B[8^", {k("Ctrl+End")}},
+      {"\x1B[7$x", {k("Home"), ch('x')}},
+      {"\x1B[8@", {k("Ctrl+End")}},
+      {"\x1B[11^", {k("Ctrl+F1")}},
+      {"\x1B[23$", {k("Shift+F11")}},
+      {"\x1BOd", {k("Ctrl+Left")}},
+      {"\x1BOc", {k("Ctrl+Right")}},
+      {"\x1BOa", {k("Ctrl+Up")}},
+      {"\x1B[d", {k("Left")}},  // Shift+Left
+      {"\x1B\x1B[D", {k("Alt+Left")}},  // with Meta sending Escape
+      {"\x1B\x1B[11~", {k("Alt+F1")}},    // Alt+F1
   });
 }
 
@@ -166,34 +155,34 @@ TEST(KeyDecoder, RxvtModifierSuffixes) {
 // Delete; with a parameter it stays xterm's modified F1.
 TEST(KeyDecoder, StEditingFunctions) {
   expectDecodes({
-      {"\x1B[4h", {named(E::Insert)}},
-      {"\x1B[P", {named(E::Delete)}},
-      {"\x1B[J", {named(E::CtrlEnd)}},
-      {"\x1B[1;2P", {modifiedFn(1)}},
-      {"\x1B[2P", {modifiedFn(1)}},  // the older form with the modifier alone
-      {"\x1B[4l", {named(E::Other)}},
-      {"\x1B[?4h", {named(E::Other)}},
-      {"\x1B[2J", {named(E::Other)}},
-      {"\x1B[4h\x1B[P\x1B[J", {named(E::Insert), named(E::Delete), named(E::CtrlEnd)}},
+      {"\x1B[4h", {k("Ins")}},
+      {"\x1B[P", {k("Del")}},
+      {"\x1B[J", {k("Ctrl+End")}},
+      {"\x1B[1;2P", {k("Shift+F1")}},
+      {"\x1B[2P", {k("Shift+F1")}},  // the older form with the modifier alone
+      {"\x1B[4l", {k("Other")}},
+      {"\x1B[?4h", {k("Other")}},
+      {"\x1B[2J", {k("Other")}},
+      {"\x1B[4h\x1B[P\x1B[J", {k("Ins"), k("Del"), k("Ctrl+End")}},
   });
 }
 
 TEST(KeyDecoder, EscapeWithACharacterIsAltNeverText) {
   expectDecodes({
-      {"\x1B" "a", {altLetter('A')}},
-      {"\x1B" "Z", {altLetter('Z')}},
-      {"\x1B" "1", {altTopRow('1')}},
-      {"\x1B" "0", {altTopRow('0')}},
-      {"\x1B-", {altTopRow('-')}},
-      {"\x1B=", {altTopRow('=')}},
-      {"\x1B,", {named(E::Other)}},
-      {"\x1B\r", {named(E::Other)}},
-      {"\x1B\x7F", {named(E::Other)}},
-      {"\x1B\xC3\xA9", {named(E::Other)}},  // Alt+é
-      {"\x1B\x1B", {named(E::Other)}},
+      {"\x1B" "a", {k("Alt+A")}},
+      {"\x1B" "Z", {k("Alt+Z")}},
+      {"\x1B" "1", {k("Alt+1")}},
+      {"\x1B" "0", {k("Alt+0")}},
+      {"\x1B-", {k("Alt+-")}},
+      {"\x1B=", {k("Alt+=")}},
+      {"\x1B,", {k("Other")}},
+      {"\x1B\r", {k("Alt+Enter")}},
+      {"\x1B\x7F", {k("Alt+BS")}},
+      {"\x1B\xC3\xA9", {k("Other")}},  // Alt+é
+      {"\x1B\x1B", {k("Alt+Esc")}},
       {"\x1B", {ch(27)}},      // alone, after the wait
-      {"\x1BO", {altLetter('O')}},  // Alt+O: no sequence followed in time
-      {"\x1B[", {named(E::Other)}},
+      {"\x1BO", {k("Alt+O")}},  // Alt+O: no sequence followed in time
+      {"\x1B[", {k("Other")}},
   });
 }
 
@@ -206,13 +195,13 @@ TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
       {"\x1C\x1D\x1E\x1F", {ch(28), ch(29), ch(30), ch(31)}},
       {"\x1B[13;5u", {ch(10)}},    // Ctrl+Enter reported as such
       {"\x1B[27;5;13~", {ch(10)}},
-      {"\x1B[9;2u", {named(E::ShiftTab)}},
-      {"\x1B[97;3u", {altLetter('A')}},
+      {"\x1B[9;2u", {k("Shift+Tab")}},
+      {"\x1B[97;3u", {k("Alt+A")}},
       {"\x1B[127;5u", {ch(127)}},  // Ctrl+Backspace
       {"\x1B[127u", {ch(8)}},      // Backspace as kitty reports it
       {"\x1B[27;2;127~", {ch(8)}},  // Shift+Backspace under modifyOtherKeys
       {"\x1B[27;5;8~", {ch(127)}},  // Ctrl+Backspace sent as Ctrl+H
-      {"\x1B[97;9u", {altLetter('A')}},   // Meta+a, as Alt
+      {"\x1B[97;9u", {k("Alt+A")}},   // Meta+a, as Alt
       {"\x1B[27;5;97~", {ch(1)}},         // Ctrl+a, the first letter
       {"\x1B[27;5;122~", {ch(26)}},       // Ctrl+z, the last letter
       {"\x1B[27;5;45~", {ch(31)}},        // Ctrl+-, as the PC keyboard gives it
@@ -227,7 +216,7 @@ TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
   KeyDecoder decoder;
   decoder.feed(std::string_view("a\0b", 3));
   EXPECT_EQ(decoder.nextKey(), ch('a'));
-  EXPECT_EQ(decoder.nextKey(), named(E::Ctrl2));
+  EXPECT_EQ(decoder.nextKey(), k("Ctrl+2"));
   EXPECT_EQ(decoder.nextKey(), ch('b'));
 }
 
@@ -242,33 +231,33 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xCE\xB2", {ch(225)}},             // β drawn as ß
       {"\xE2\x8C\x82", {ch(127)}},         // ⌂
       {"\xE2\x98\xBA", {ch(1)}},           // ☺ types itself, as Ctrl+A does
-      {"\xE2\x99\xAA", {named(E::Unmappable)}},  // ♪ is 13: it must not act as Enter
-      {"\xE2\x82\xAC", {named(E::Unmappable)}},  // €
-      {"\xF0\x9F\x98\x80", {named(E::Unmappable)}},
+      {"\xE2\x99\xAA", {k("Unmappable")}},  // ♪ is 13: it must not act as Enter
+      {"\xE2\x82\xAC", {k("Unmappable")}},  // €
+      {"\xF0\x9F\x98\x80", {k("Unmappable")}},
       {"\xE9x", {ch(130), ch('x')}},       // a lone Latin-1 é
-      {"\xC0\xAF", {named(E::Unmappable), named(E::Unmappable)}},  // overlong: two Latin-1 bytes
+      {"\xC0\xAF", {k("Unmappable"), k("Unmappable")}},  // overlong: two Latin-1 bytes
       // Overlong after E0 (below A0): each byte on its own, à then ¿.
-      {"\xE0\x9F\xBF", {ch(133), named(E::Unmappable), ch(168)}},
-      {"\xE0\xA0\x80", {named(E::Unmappable)}},  // U+0800, the first three-byte character
+      {"\xE0\x9F\xBF", {ch(133), k("Unmappable"), ch(168)}},
+      {"\xE0\xA0\x80", {k("Unmappable")}},  // U+0800, the first three-byte character
       // A surrogate (ED A0..): í, the no-break space, and a lone continuation byte.
-      {"\xED\xA0\x80", {ch(161), ch(255), named(E::Unmappable)}},
-      {"\xF0\x90\x80\x80", {named(E::Unmappable)}},  // U+10000, the first four-byte one
+      {"\xED\xA0\x80", {ch(161), ch(255), k("Unmappable")}},
+      {"\xF0\x90\x80\x80", {k("Unmappable")}},  // U+10000, the first four-byte one
       // Overlong after F0 (below 90) and beyond U+10FFFF after F4 (90 on): byte by byte.
-      {"\xF0\x8F\xBF\xBF", {named(E::Unmappable), named(E::Unmappable), ch(168), ch(168)}},
+      {"\xF0\x8F\xBF\xBF", {k("Unmappable"), k("Unmappable"), ch(168), ch(168)}},
       {"\xF4\x90\x80\x80",
-       {ch(147), named(E::Unmappable), named(E::Unmappable), named(E::Unmappable)}},
+       {ch(147), k("Unmappable"), k("Unmappable"), k("Unmappable")}},
   });
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   expectDecodes({
-      {"\x1B[?1;2c" "x", {named(E::Other), ch('x')}},
-      {"\x1B[200~hi\x1B[201~", {named(E::Other), ch('h'), ch('i'), named(E::Other)}},
-      {"\x1B[99~", {named(E::Other)}},
-      {"\x1B[1;5X", {named(E::Other)}},
-      {"\x1B[ q", {named(E::Other)}},
-      {"\x1B[[Z", {named(E::Other)}},
-      {"\x1BOz", {named(E::Other)}},
+      {"\x1B[?1;2c" "x", {k("Other"), ch('x')}},
+      {"\x1B[200~hi\x1B[201~", {k("Other"), ch('h'), ch('i'), k("Other")}},
+      {"\x1B[99~", {k("Other")}},
+      {"\x1B[1;5X", {k("Other")}},
+      {"\x1B[ q", {k("Other")}},
+      {"\x1B[[Z", {k("Other")}},
+      {"\x1BOz", {k("Other")}},
       {"\x1B[12\x03", {ch(3)}},  // a control byte breaks the sequence; it counts on its own
       {"\x1B\x1B[12\x03", {ch(3)}},  // the same after Alt's Esc
       // Cut at 64 bytes, a sequence is skipped through its final byte, a '$' at the cut too.
@@ -276,17 +265,32 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   });
 }
 
+// The bytes the key list of the tests gives for a key (what the screen tests type) decode to
+// that key, modifiers included.
+TEST(KeyDecoder, TheKeyListsXtermBytesDecodeToTheirKeys) {
+  for (const char* name :
+       {"Enter", "BS", "Tab", "Esc", "^C", "^T", "a", "Up", "Down", "Left", "Right", "Home",
+        "End", "Ins", "Del", "PgUp", "PgDn", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End",
+        "Ctrl+PgUp", "Ctrl+PgDn", "Ctrl+Up", "Alt+Left", "F1", "F4", "F5", "F12", "Shift+F1",
+        "Ctrl+F4", "Alt+F12", "Shift+Tab", "Ctrl+2", "Alt+X", "Alt+1", "Alt+BS", "Alt+Enter"}) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decodeAll(decoder, {testing::xtermBytes(name)}),
+              std::vector<Key>{testing::keyNamed(name)})
+        << name;
+  }
+}
+
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
   const struct {
     std::vector<std::string> reads;
     std::vector<Key> keys;
   } cases[] = {
-      {{"\x1B", "[A"}, {named(E::Up)}},
-      {{"\x1B[", "1;5", "C"}, {named(E::CtrlRight)}},
+      {{"\x1B", "[A"}, {k("Up")}},
+      {{"\x1B[", "1;5", "C"}, {k("Ctrl+Right")}},
       {{"x\x1B[1", "5~y"}, {ch('x'), fn(5), ch('y')}},
       {{"\xC3", "\xA9"}, {ch(130)}},
       {{"\xE2\x94", "\x8C"}, {ch(218)}},
-      {{"\x1B", "a"}, {altLetter('A')}},
+      {{"\x1B", "a"}, {k("Alt+A")}},
       {{"\x1B[", "[", "B"}, {fn(2)}},
   };
   for (const auto& c : cases) {

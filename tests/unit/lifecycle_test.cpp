@@ -13,7 +13,8 @@ using testing::runProgram;
 constexpr char kBeginPrompt[] = "           To begin, push <ENTER> ";
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(Lifecycle, InputEndingAtTheFirstPromptGivesTheFatalReportAndStatusOne) {

@@ -189,11 +189,13 @@ TEST(LineEditorKeys, WordMoves) {
 TEST(LineEditorKeys, RefusedAndIgnoredKeys) {
   const char* bellKeys[] = {"<Up>", "<Down>", "<CtrlHome>", "<CtrlPgDn>", "<^G>", "<^L>",
                             "<#30>", "<#31>", "<PgUp>", "<PgDn>", "<CtrlPgUp>", "<ShiftTab>",
-                            "<CtrlPrtSc>", "<Ctrl2>", "<AltX>", "<Alt1>", "<ShiftF1>",
-                            "<Unmappable>", "<#0>"};
+                            "<Ctrl2>", "<AltX>", "<Alt1>", "<Alt+=>", "<ShiftF1>",
+                            "<Ctrl+Alt+F4>", "<Unmappable>", "<#0>"};
   for (const char* key : bellKeys)
     expectEdit({(std::string("ab<Left><Ins>") + key).c_str(), "ab", 1, true, 1});
-  const char* silentKeys[] = {"<F1>", "<F12>", "<Other>"};
+  // Keys with a modifier that nothing binds, Alt+Backspace among them, are ignored like Other.
+  const char* silentKeys[] = {"<F1>",      "<F12>",      "<Other>",    "<Alt+BS>",
+                              "<Alt+Enter>", "<Ctrl+Up>", "<Alt+Left>", "<Ctrl+Del>"};
   for (const char* key : silentKeys)
     expectEdit({(std::string("ab<Left><Ins>") + key).c_str(), "ab", 1, true, 0});
   // Ctrl+J and Ctrl+Enter do nothing but leave insert mode.

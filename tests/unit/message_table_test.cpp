@@ -1,36 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "errors/run_time_error.h"
 
 namespace tarvelo {
 namespace {
 
-TEST(MessageTable, NumberedErrorsAndSystemTexts) {
-  const struct {
-    RunTimeError number;
-    const char* text;
-  } cases[] = {
-      {5, "Illegal function call"},     {6, "Overflow"},
-      {7, "Out of memory"},             {11, "Division by zero"},
-      {13, "Type mismatch"},            {24, "Device timeout"},
-      {25, "Device fault"},             {27, "Out of paper"},
-      {57, "Device I/O error"},         {62, "Input past end of file"},
-      {68, "Device unavailable"},       {70, "Permission denied"},
-      {71, "Disk not ready"},           {72, "Disk-media error"},
-      {0x8000, "Redo from start"},      {0x8007, "Hit any key to return to system"},
-      {0x8008, " in "},                 {0x800B, "module "},
-      {0x800C, " at address "},         {0x800D, "*Break*"},
-      {0x9800, "Requires DOS 2.10 or later"},
-      {0x9A00, "R6000\r\n- stack overflow\r\n"},
-      {0x9A02, "R6002\r\n- floating point not loaded\r\n"},
-      {0x9A03, "R6003\r\n- integer divide by 0\r\n"},
-      {0x9AFF, "\r\nrun-time error "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(messageText(c.number), c.text) << c.number;
+// Every number the program raises has a text of its own: one missing from the table would reach
+// the person as "Unprintable error". The texts themselves are checked where they are shown.
+TEST(MessageTable, EveryRaisedNumberHasItsOwnText) {
+  for (RunTimeError number :
+       {error::IllegalFunctionCall, error::Overflow, error::OutOfMemory, error::TypeMismatch,
+        error::DeviceTimeout, error::DeviceFault, error::DeviceIoError, error::InputPastEndOfFile,
+        error::DeviceUnavailable, error::PermissionDenied, error::DiskNotReady,
+        error::DiskMediaError, message::RedoFromStart, message::HitAnyKey, message::In,
+        message::Module, message::AtAddress, message::Break})
+    EXPECT_NE(messageText(number), "Unprintable error") << number;
 }
 
 TEST(MessageTable, NumbersWithoutEntryAreUnprintable) {
-  for (int number : {0, 1, 12, 255, 0x8001, 0x9801, 0xFFFF})
+  for (int number : {0, 1, 11, 12, 27, 255, 0x8001, 0x9800, 0x9A00, 0xFFFF})
     EXPECT_EQ(messageText(static_cast<RunTimeError>(number)), "Unprintable error") << number;
 }
 
@@ -38,6 +28,12 @@ TEST(ErrorTrap, CatchesOnlyWhileArmed) {
   EXPECT_EQ(ErrorTrap::run([] { raiseRunTimeError(error::Overflow); }), error::Overflow);
   EXPECT_EQ(ErrorTrap::run([] {}), std::nullopt);
   EXPECT_THROW(raiseRunTimeError(error::TypeMismatch), RaisedRunTimeError);
+}
+
+// Memory that runs out reaches the trap as the run-time error it is, like any raised one.
+TEST(ErrorTrap, OutOfMemoryIsTheRunTimeErrorOutOfMemory) {
+  EXPECT_EQ(ErrorTrap::run([] { throw std::bad_alloc(); }), error::OutOfMemory);
+  EXPECT_EQ(messageText(error::OutOfMemory), "Out of memory");
 }
 
 }  // namespace

@@ -187,7 +187,11 @@ const ScanCase kCases[] = {
 
 std::string shown(const std::string& text) {
   std::string out;
-  for (const char c : text) out += c == '\r' ? std::string("\\r") : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+  for (const char c : text)
+    out += c == '\r'   ? std::string("\\r")
+           : c == '\t' ? "\\t"
+           : c == '\n' ? "\\n"
+                       : std::string(1, c);
   return '"' + out + '"';
 }
 

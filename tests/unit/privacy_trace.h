@@ -1,9 +1,9 @@
 // Reads an strace log (strace -f -e trace=%file,%desc) of one run of the program and lists what
 // breaks its privacy rules: any open other than a read-only one of the system's libraries, locale
-// data and the process's own /proc entries (and /dev/tty where allowed), any call that creates,
-// changes or removes a file, any write to a descriptor other than standard output, the terminal
-// opened, or a pipe of its own (the sanitizer runtime probes memory through one), and any other
-// process or thread.
+// data and the process's own /proc entries (and /dev/tty and the terminal descriptions where
+// allowed), any call that creates, changes or removes a file, any write to a descriptor other
+// than standard output, the terminal opened, or a pipe of its own (the sanitizer runtime probes
+// memory through one), and any other process or thread.
 #pragma once
 
 #include <unistd.h>
@@ -96,6 +96,17 @@ inline bool isSystemPath(const std::string& path) {
   return false;
 }
 
+// The terminal descriptions the terminfo library searches: the system's, and the user's own
+// ~/.terminfo.
+inline bool isTerminfoPath(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  const std::string folders[] = {"/etc/terminfo", "/usr/share/terminfo",
+                                 std::string(home != nullptr ? home : "") + "/.terminfo"};
+  for (const std::string& folder : folders)
+    if (path == folder || path.rfind(folder + "/", 0) == 0) return true;
+  return false;
+}
+
 inline bool isReadOnly(const std::string& flags) {
   for (const char* writing : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND", "O_TMPFILE"})
     if (flags.find(writing) != std::string::npos) return false;
@@ -109,6 +120,7 @@ inline int descriptorResult(const std::string& result) {
 // Every call of the log that breaks the rules above, one line each.
 struct TracePolicy {
   bool terminalAllowed = false;  // /dev/tty may be opened, read and written
+  bool terminfoAllowed = false;  // the terminal descriptions may be looked up and read
 };
 
 inline std::vector<std::string> violations(std::istream& log, const std::string& binary,
@@ -142,11 +154,14 @@ inline std::vector<std::string> violations(std::istream& log, const std::string&
       const std::string path = unquoted(argument(pathAt));
       if (policy.terminalAllowed && path == "/dev/tty") {
         if (const int fd = descriptorResult(call.result); fd >= 0) writable.insert(fd);
-      } else if (!isSystemPath(path) || !isReadOnly(argument(pathAt + 1))) {
+      } else if (!(isSystemPath(path) || (policy.terminfoAllowed && isTerminfoPath(path))) ||
+                 !isReadOnly(argument(pathAt + 1))) {
         found.push_back(line);
       }
     } else if (const auto lookup = kLookups.find(call.name); lookup != kLookups.end()) {
-      if (!isSystemPath(unquoted(argument(lookup->second)))) found.push_back(line);
+      const std::string path = unquoted(argument(lookup->second));
+      if (!isSystemPath(path) && !(policy.terminfoAllowed && isTerminfoPath(path)))
+        found.push_back(line);
     } else if (call.name == "pipe" || call.name == "pipe2") {
       // "[3, 4]": both ends stay inside the process.
       const auto& ends = argument(0);

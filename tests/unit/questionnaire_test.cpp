@@ -34,7 +34,8 @@ TEST(Questionnaire, AnAnswerGreaterThanOneAsksTheStatementAgain) {
     for (int i = 0; i < 9; ++i) input += "0\r";
     input += "\r";
     testing::RedirectedConsole redirected(input, false);
-    runQuestionnaire(redirected.console);
+    ScriptProgress progress;
+    runQuestionnaire(redirected.console, progress);
     const std::string& output = redirected.output.bytes();
     const std::string typed = kFirst + std::string(c.answer) + "\r\n";
     const std::size_t answered = output.find(typed);
@@ -67,7 +68,8 @@ TEST(Questionnaire, APlainReaderLearnsEachLineKindAndTheColours) {
       plain.keys.code(static_cast<std::uint8_t>(*answer)).type("\r");
     }
     plain.keys.type("\r");
-    runQuestionnaire(plain.console);
+    ScriptProgress progress;
+    runQuestionnaire(plain.console, progress);
     using enum LineKind;
     EXPECT_EQ(plain.keys.linesWanted(), (std::vector<LineKind>{Text, Number, Number, Number,
                                           Number, Number, Number, Number, Number, Number, Number,

@@ -22,7 +22,7 @@ TEST(RedirectedInput, LineEndsAndZeroBytes) {
   InputPipe pipe(std::string("a\rb\nc\r\nd\n\re\0", 12));
   RedirectedInput input(pipe.fd());
   std::vector<Key> keys;
-  for (Key key = input.readKey(); key.kind != KeyKind::EndOfInput; key = input.readKey())
+  for (Key key = input.readKey(); key.base != BaseKey::EndOfInput; key = input.readKey())
     keys.push_back(key);
   const std::vector<std::uint8_t> expected = {'a', 13, 'b', 13, 'c', 13, 'd', 13, 13, 'e', 254};
   ASSERT_EQ(keys.size(), expected.size());

@@ -31,7 +31,7 @@ TEST(TerminalOutput, SplitsTextControlsAndSequences) {
       {"\x1b[?25l\x1b[1 q",
        {{Kind::ControlSequence, "\x1b[?25l"}, {Kind::ControlSequence, "\x1b[1 q"}}},
       {"\x1b]12;#AAAAAA\x1b\\", {{Kind::ControlString, "\x1b]12;#AAAAAA\x1b\\"}}},
-      {"\x1b]112\a.", {{Kind::ControlString, "\x1b]112\a"}, {Kind::Text, "."}}},
+      {"\x1b]112;\a.", {{Kind::ControlString, "\x1b]112;\a"}, {Kind::Text, "."}}},
       {"\x1b_marker\x1b\\", {{Kind::ControlString, "\x1b_marker\x1b\\"}}},
       {"\x1b"
        "7\x1b(B",

@@ -187,7 +187,7 @@ TEST(TerminalRenderer, ClearedScreenAfterAScrollIsNotScrolledFirst) {
 // Where the terminal takes a cursor colour, every full draw sets it to the text's light grey,
 // right after the program mode (a continued process gets it again with its redraw).
 TEST(TerminalRenderer, CursorColourWithEveryFullDraw) {
-  const std::string setColour = "\x1b]12;#AAAAAA\x1b\\";
+  const std::string setColour = "\x1b]12;#AAAAAA\a";
   const TextScreen screen = promptScreen();
   TerminalRenderer renderer(RenderOptions{.cursorColour = true});
   const std::string programMode(escape::kProgramMode.view());
@@ -290,7 +290,7 @@ TEST(TerminalRenderer, TheControlCheckCatchesRawControls) {
   for (const auto& c : faulty)
     EXPECT_NE(controlsOutsideTheRenderersOwn(c.bytes, c.utf8), "")
         << ::testing::PrintToString(c.bytes);
-  const std::string wellFormed = "\x1b[0;37;44mA\r\n\xe2\x86\x90\x1b]112\x1b\\";
+  const std::string wellFormed = "\x1b[0;37;44mA\r\n\xe2\x86\x90\x1b]112;\a";
   EXPECT_EQ(controlsOutsideTheRenderersOwn(wellFormed, true), "");
 }
 

@@ -63,7 +63,8 @@ TEST_F(VerdictDrawing, MaySufferInYellowAtRowThree) {
 
 TEST_F(VerdictDrawing, SeriousStatementBlinkingGreenAtRowFiveColumnFive) {
   drawVerdict(console_, Verdict::SeriousStatement);
-  const std::string text = " You have made a very serious statement and should seek immediate help!";
+  const std::string text =
+      " You have made a very serious statement and should seek immediate help!";
   expectOnlyLine(5, 5, text, attributeFor(blinkingColorNumber(CgaColor::Green), kBlue));
   EXPECT_EQ(testing::rowText(screen_, 5, 5, 75), text);
 }

@@ -34,13 +34,20 @@ TEST(WindowNotice, WordedToFitTheWindow) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {20, 80,
+      {20,
+       80,
        {"Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it",
         "larger."}},
-      {24, 60, {"Tarvelo needs a window of at least 80 x 24. This one is", "60 x 24. Please make it larger."}},
-      {20, 70, {"Tarvelo needs a window of at least 80 x 24. This one is 70 x 20.",
-                "Please make it larger."}},
-      {5, 20,
+      {24,
+       60,
+       {"Tarvelo needs a window of at least 80 x 24. This one is",
+        "60 x 24. Please make it larger."}},
+      {20,
+       70,
+       {"Tarvelo needs a window of at least 80 x 24. This one is 70 x 20.",
+        "Please make it larger."}},
+      {5,
+       20,
        {"Tarvelo needs a", "window of at least", "80 x 24. This one is", "20 x 5. Please make",
         "it larger."}},
       // Fewer rows: shorter wordings.
@@ -64,8 +71,8 @@ TEST(WindowNotice, WordedToFitTheWindow) {
 
 TEST(WindowNotice, AFortyColumnModelAsksForFortyColumns) {
   EXPECT_EQ(windowNoticeLines(leastWindowFor(40), TerminalSize{20, 40}),
-            (std::vector<std::string>{"Tarvelo needs a window of at least", "40 x 24. This one is 40 x 20. Please",
-                                      "make it larger."}));
+            (std::vector<std::string>{"Tarvelo needs a window of at least",
+                                      "40 x 24. This one is 40 x 20. Please", "make it larger."}));
 }
 
 }  // namespace

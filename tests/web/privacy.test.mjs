@@ -7,7 +7,8 @@ import { describe, test } from 'node:test';
 
 import { fileUrl, PageSession, pageSuite, phone } from './harness.mjs';
 
-const plainFiles = ['/', '/page.css', '/tarvelo.js', '/plain.js', '/page.js'];
+const plainFiles = ['/', '/page.css', '/tarvelo.js', '/run.js', '/plain.js', '/palette.js',
+  '/screen.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
 const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();

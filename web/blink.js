@@ -1,0 +1,69 @@
+// Blinking cells. xterm.js keeps the blink attribute of a cell but draws it steady: each run of
+// blinking cells gets a cover in the cell's background colour, which page.css shows for half of
+// every cycle. The covers follow the cells when the screen changes size (zoom, fonts, window).
+'use strict';
+
+// eslint-disable-next-line no-unused-vars
+class BlinkCovers {
+  constructor(screen) {
+    this.screen = screen;
+    this.layer = document.createElement('div');
+    this.layer.id = 'blink-layer';
+    this.layer.setAttribute('aria-hidden', 'true');
+    screen.element.appendChild(this.layer);
+    this.paletteNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+      'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+      'brightCyan', 'brightWhite'];
+    new ResizeObserver(() => this.lay()).observe(screen.element);
+  }
+
+  clear() {
+    this.layer.replaceChildren();
+  }
+
+  // The covers for what the screen shows now.
+  lay() {
+    const { terminal, element } = this.screen;
+    const { columns, rows } = ConsoleScreen;
+    const cells = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
+    const frame = element.getBoundingClientRect();
+    const cellWidth = cells.width / columns;
+    const cellHeight = cells.height / rows;
+    this.layer.style.left = cells.left - frame.left - element.clientLeft + 'px';
+    this.layer.style.top = cells.top - frame.top - element.clientTop + 'px';
+    this.layer.replaceChildren();
+    const buffer = terminal.buffer.active;
+    for (let y = 0; y < rows; y += 1) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      if (!line) continue;
+      let x = 0;
+      while (x < columns) {
+        const cell = line.getCell(x);
+        if (!cell || !cell.isBlink()) {
+          x += 1;
+          continue;
+        }
+        const background = this.backgroundOf(cell);
+        const start = x;
+        while (x < columns && line.getCell(x).isBlink() &&
+               this.backgroundOf(line.getCell(x)) === background) {
+          x += 1;
+        }
+        const cover = document.createElement('div');
+        cover.style.left = start * cellWidth + 'px';
+        cover.style.top = y * cellHeight + 'px';
+        cover.style.width = (x - start) * cellWidth + 'px';
+        cover.style.height = cellHeight + 'px';
+        cover.style.backgroundColor = background;
+        this.layer.appendChild(cover);
+      }
+    }
+  }
+
+  backgroundOf(cell) {
+    const theme = this.screen.theme;
+    if (cell.isBgPalette()) return theme[this.paletteNames[cell.getBgColor()]];
+    if (cell.isBgRGB()) return '#' + cell.getBgColor().toString(16).padStart(6, '0');
+    return theme.background;
+  }
+}

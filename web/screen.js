@@ -1,0 +1,106 @@
+// The console's screen: an 80 x 25 xterm.js terminal in the PC's colours and a font that holds
+// every glyph of code page 437, the frames written to it, whether it is busy, and the bell.
+'use strict';
+
+// eslint-disable-next-line no-unused-vars
+class ConsoleScreen {
+  // The font size of the cells: the largest up to 16 px with which the 80 columns fit the window
+  // (a cell of the fonts named is about 0.6 of the font size wide).
+  static fontSize() {
+    const width = document.documentElement.clientWidth - 32;
+    return Math.max(6, Math.min(16, Math.floor(width / ConsoleScreen.columns / 0.6)));
+  }
+
+  // framesShown: called whenever every frame written so far is on the screen.
+  constructor(element, framesShown) {
+    this.element = element;
+    this.framesShown = framesShown;
+    // The 16 colours of the PC's text screen, in the slots of the terminal's own colour codes
+    // (the program's colour 6, brown, is the terminal's yellow; its 14, yellow, the bright one),
+    // from palette.js, which the build makes from the program's own colour table.
+    this.theme = Object.assign({
+      foreground: tarveloColours.white, background: tarveloColours.black,
+      cursor: tarveloColours.white, cursorAccent: tarveloColours.black,
+    }, tarveloColours);
+    // Monospaced fonts that hold every glyph of code page 437 (box drawing, blocks, Greek, maths).
+    const fontStack = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, "Noto Sans Mono", ' +
+      '"Liberation Mono", "Lucida Console", monospace';
+    this.terminal = new Terminal({
+      cols: ConsoleScreen.columns, rows: ConsoleScreen.rows, scrollback: 0, theme: this.theme,
+      fontFamily: fontStack, fontSize: ConsoleScreen.fontSize(), cursorBlink: true,
+      cursorStyle: 'underline', minimumContrastRatio: 1, drawBoldTextInBrightColors: false,
+      screenReaderMode: false,
+    });
+    this.terminal.open(element);
+    const textarea = this.terminal.textarea;
+    textarea.setAttribute('inputmode', 'text');
+    textarea.setAttribute('enterkeyhint', 'enter');
+    this.writesPending = 0;
+    this.waiting = false;
+    this.running = false;
+    this.sound = null;
+    this.terminal.onBell(() => this.ringBell());
+    window.addEventListener('resize', () => {
+      const size = ConsoleScreen.fontSize();
+      if (this.terminal.options.fontSize !== size) this.terminal.options.fontSize = size;
+    });
+  }
+
+  // A fresh run: a blank screen that takes keys.
+  reset() {
+    this.terminal.reset();
+    this.terminal.options.disableStdin = false;
+    this.running = true;
+    this.waiting = false;
+    this.markBusy();
+    this.terminal.focus();
+  }
+
+  // The run has ended: the screen stays, and takes no more keys.
+  ended() {
+    this.running = false;
+    this.waiting = false;
+    this.terminal.options.disableStdin = true;
+    this.markBusy();
+  }
+
+  write(bytes) {
+    this.writesPending += 1;
+    this.markBusy();
+    this.terminal.write(bytes, () => {
+      this.writesPending -= 1;
+      if (this.writesPending === 0) this.framesShown();
+      this.markBusy();
+    });
+  }
+
+  setWaiting(now) {
+    this.waiting = now;
+    this.markBusy();
+  }
+
+  // Busy while frames wait to be parsed or the program works; settled when it waits for a key
+  // (or its run has ended) with every frame on the screen.
+  markBusy() {
+    const busy = this.writesPending > 0 || (this.running && !this.waiting);
+    this.element.setAttribute('aria-busy', busy ? 'true' : 'false');
+  }
+
+  // The bell: a short tone, made here rather than loaded.
+  ringBell() {
+    try {
+      this.sound = this.sound || new AudioContext();
+      const tone = this.sound.createOscillator();
+      const volume = this.sound.createGain();
+      tone.frequency.value = 800;
+      volume.gain.value = 0.1;
+      tone.connect(volume).connect(this.sound.destination);
+      tone.start();
+      tone.stop(this.sound.currentTime + 0.12);
+    } catch (error) {
+      // No sound on this browser: the bell stays silent.
+    }
+  }
+}
+ConsoleScreen.columns = 80;
+ConsoleScreen.rows = 25;
