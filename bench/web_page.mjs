@@ -36,7 +36,7 @@ try {
   const titleTimes = [];
   for (let i = 0; i < loads; i += 1) {
     const session = await PageSession.open(browser, server.url);
-    titleTimes.push(await session.page.evaluate(() => window.tarveloPage.state.firstFrameAt));
+    titleTimes.push(await session.page.evaluate(() => window.tarveloTest.firstFrameAt));
     await session.close();
   }
   figures.push({ name: 'Web page load to title screen, median', measured: median(titleTimes),
@@ -51,7 +51,7 @@ try {
   const echoTimes = [];
   for (let i = 0; i < keys; i += 1) {
     await session.press('a');
-    echoTimes.push(await session.page.evaluate(() => window.tarveloPage.state.lastFrameAt - window.keyDownAt));
+    echoTimes.push(await session.page.evaluate(() => window.tarveloTest.lastFrameAt - window.keyDownAt));
   }
   if (echoTimes.some((time) => !(time > 0))) throw new Error('a key without its own frame');
   const typed = (await session.screen()).text(4);

@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "browser/browser_back_end.h"
+#include "browser/page_bridge.h"
 #include "lifecycle/program.h"
 
 int main() {
   // Outlives the run: the instance exits from inside it, without unwinding.
-  static tarvelo::BrowserBackEnd backEnd;
+  static tarvelo::BrowserBackEnd backEnd(tarvelo::page::plainTextWanted());
   std::_Exit(tarvelo::runProgram(backEnd));
 }

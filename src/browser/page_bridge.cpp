@@ -10,6 +10,12 @@ EM_JS(void, jsWriteToScreen, (const char* data, std::size_t length), {
   Module.page.write(HEAPU8.slice(data, data + length));
 });
 
+EM_JS(int, jsPlainTextWanted, (), { return Module.page.plain ? 1 : 0; });
+
+EM_JS(void, jsMarkAttribute, (int attribute), { Module.page.markAttribute(attribute); });
+
+EM_JS(void, jsOfferLine, (int kind), { Module.page.offerLine(kind); });
+
 EM_JS(std::size_t, jsTakeKeyBytes, (char* buffer, std::size_t capacity), {
   const bytes = Module.page.takeKeys(capacity);
   HEAPU8.set(bytes, buffer);
@@ -23,6 +29,12 @@ EM_ASYNC_JS(void, jsWaitForKeyBytes, (int timeoutMilliseconds), {
 EM_JS(void, jsDiscardKeyBytes, (), { Module.page.discardKeys(); });
 
 }  // namespace
+
+bool plainTextWanted() { return jsPlainTextWanted() != 0; }
+
+void markAttribute(int attribute) { jsMarkAttribute(attribute); }
+
+void offerLine(int kind) { jsOfferLine(kind); }
 
 void writeToScreen(std::string_view bytes) { jsWriteToScreen(bytes.data(), bytes.size()); }
 

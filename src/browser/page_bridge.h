@@ -1,5 +1,6 @@
-// The calls between the program and its web page. The page hands each run an object with the
-// xterm.js screen and the keys typed into it (web/page.js); these calls are its only way in.
+// The calls between the program and its web page. The page hands each run an object for the view
+// it shows (web/page.js): the xterm.js screen and the keys typed into it, or the plain view's
+// lines and the answers sent from it. These calls are its only way in.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +8,15 @@
 
 namespace tarvelo::page {
 
-// Hands a frame's bytes to xterm.js, which parses them after this call returns.
+// True when the page shows the plain view: the run writes and reads plain lines.
+bool plainTextWanted();
+// Hands bytes to the view: a frame for xterm.js, which parses it after this call returns, or
+// plain text with CR LF line ends.
 void writeToScreen(std::string_view bytes);
+// The plain view's emphasis for the text written from here on: its attribute byte.
+void markAttribute(int attribute);
+// The plain view's answer controls for the line asked for next: 0 a text, 1 a number.
+void offerLine(int kind);
 // Moves up to `capacity` bytes of typed keys into `buffer`; the number moved.
 std::size_t takeKeyBytes(char* buffer, std::size_t capacity);
 // Suspends the run (the browser goes on) until key bytes are there, or until the timeout when

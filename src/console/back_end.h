@@ -21,6 +21,7 @@ class ConsoleBackEnd {
   virtual int screenColumns() const = 0;
   // Where the model is drawn; null when nothing shows it (it then lives in memory only).
   virtual Display* display() = 0;
+  // Told the kind of each line asked for before its keys are read (KeySource::lineWanted).
   virtual KeySource& keyboard() = 0;
   // Where printed text goes when standard output is not the console; null when it is.
   virtual OutputStream* standardOutput() = 0;

@@ -24,7 +24,10 @@ Console::Console(TextScreen& screen, ConsoleStreams streams, OutputStream* stand
 
 Console::~Console() = default;
 
-void Console::setColor(int foreground, int background) { screen_.setColor(foreground, background); }
+void Console::setColor(int foreground, int background) {
+  screen_.setColor(foreground, background);
+  route_->attributeChanged(screen_.currentAttribute());
+}
 void Console::locate(int row, int column) { screen_.locate(row, column); }
 void Console::clearScreen() { screen_.clearScreen(); }
 void Console::printLine(std::string_view text) { route_->printLine(text); }

@@ -2,9 +2,14 @@
 // a script in tests.
 #pragma once
 
+#include <cstdint>
+
 #include "console/key.h"
 
 namespace tarvelo {
+
+// What the line being asked for is read as: a text, or a number.
+enum class LineKind : std::uint8_t { Text, Number };
 
 class KeySource {
  public:
@@ -14,6 +19,9 @@ class KeySource {
   // Blocks until a key arrives. Read failures raise the matching device error.
   virtual Key readKey() = 0;
   virtual void discardWaitingKeys() = 0;
+  // The keys to come make a line of this kind, asked for after its prompt was written. A source
+  // that offers its own controls for a line (the web page's plain view) shows the fitting ones.
+  virtual void lineWanted(LineKind) {}
 };
 
 }  // namespace tarvelo

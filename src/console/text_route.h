@@ -25,6 +25,8 @@ class TextRoute {
   virtual void systemLineBreak() = 0;
   virtual void bell() = 0;
   virtual void flush() = 0;
+  // The colours set for the text to come (the model holds them already).
+  virtual void attributeChanged(TextAttribute) {}
 };
 
 // Text into the model at the cursor; the bell with the next frame.
@@ -65,6 +67,7 @@ class StreamRoute final : public TextRoute {
   void systemLineBreak() override { newLine(); }
   void bell() override { output_.write("\a"); }
   void flush() override { output_.flush(); }
+  void attributeChanged(TextAttribute attribute) override { output_.attributeChanged(attribute); }
 
  private:
   OutputStream& output_;

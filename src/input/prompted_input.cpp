@@ -63,9 +63,10 @@ Taken<float> numberValue(std::string_view line) {
 }
 
 template <typename Value, typename Take>
-Value promptedInput(Console& console, std::string_view prompt, Take take) {
+Value promptedInput(Console& console, std::string_view prompt, LineKind kind, Take take) {
   for (;;) {
     console.writeText(prompt);
+    console.keyboard().lineWanted(kind);
     const std::string line = editLine(console);
     console.endTypedLine(line);
     Taken<Value> taken = take(line);
@@ -77,11 +78,11 @@ Value promptedInput(Console& console, std::string_view prompt, Take take) {
 }  // namespace
 
 std::string inputText(Console& console, std::string_view prompt) {
-  return promptedInput<std::string>(console, prompt, textValue);
+  return promptedInput<std::string>(console, prompt, LineKind::Text, textValue);
 }
 
 float inputNumber(Console& console, std::string_view prompt) {
-  return promptedInput<float>(console, prompt, numberValue);
+  return promptedInput<float>(console, prompt, LineKind::Number, numberValue);
 }
 
 }  // namespace tarvelo

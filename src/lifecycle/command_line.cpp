@@ -8,6 +8,7 @@ CommandLine readCommandLine(std::span<char* const> arguments) {
   using Request = CommandLine::Request;
   std::optional<std::string_view> firstOperand;
   bool optionsEnded = false;
+  bool plainLines = false;
   for (const std::string_view argument : arguments) {
     // A lone "-" names standard input in many programs: an operand, not an option.
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
@@ -20,20 +21,24 @@ CommandLine readCommandLine(std::span<char* const> arguments) {
       return {Request::Help, {}};
     } else if (argument == "--version") {
       return {Request::Version, {}};
+    } else if (argument == "--plain") {
+      plainLines = true;
     } else {
       return {Request::UnrecognizedOption, argument};
     }
   }
   if (firstOperand) return {Request::UnexpectedArgument, *firstOperand};
-  return {Request::Run, {}};
+  return {Request::Run, {}, plainLines};
 }
 
 std::string_view usageText() {
-  return "Usage: tarvelo [-h | --help | --version]\n"
+  return "Usage: tarvelo [--plain] [-h | --help | --version]\n"
          "A self-administered screening questionnaire for depression: ten statements, each\n"
          "answered 1 (YES) or 0 (NO), then a verdict and where to get help. It takes no\n"
          "arguments. Answers may be piped in, one per line: tarvelo < answers.txt\n"
          "\n"
+         "  --plain     plain lines on the terminal, no screen: the terminal's own line\n"
+         "              editing takes each answer (as with TERM=dumb; for screen readers)\n"
          "  -h, --help  show this text and exit\n"
          "  --version   show the version and exit\n"
          "\n"

@@ -1,5 +1,6 @@
-// The command line. The program takes no arguments; its only options are --help (also -h) and
-// --version. Options are read first, in order, and "--" ends them, as GNU programs do.
+// The command line. The program takes no arguments; its only options are --help (also -h),
+// --version and --plain. Options are read first, in order, and "--" ends them, as GNU programs
+// do.
 #pragma once
 
 #include <span>
@@ -14,6 +15,8 @@ struct CommandLine {
   enum class Request { Run, Help, Version, UnrecognizedOption, UnexpectedArgument };
   Request request = Request::Run;
   std::string_view offending;  // the refused argument, for the two refusals
+  // --plain: plain lines on the terminal, as on TERM=dumb (for a screen reader).
+  bool plainLines = false;
 };
 
 // arguments: the command line without the program's name.

@@ -40,12 +40,13 @@ void complainAboutStandardOutput(int cause) {
 }
 
 // Refused before anything else happens, so no screen is ever drawn for a wrong command line.
-void followCommandLine(int argc, char** argv) {
+// Gives back whether the run asks for plain lines.
+bool followCommandLine(int argc, char** argv) {
   const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
   const CommandLine commandLine = readCommandLine({argc > 0 ? argv + 1 : argv, count});
   std::string refusal = "tarvelo: ";
   switch (commandLine.request) {
-    case CommandLine::Request::Run: return;
+    case CommandLine::Request::Run: return commandLine.plainLines;
     case CommandLine::Request::Help: printAndExit(usageText());
     case CommandLine::Request::Version: printAndExit("tarvelo " TARVELO_VERSION "\n");
     case CommandLine::Request::UnrecognizedOption: refusal += "unrecognized option '"; break;
@@ -59,13 +60,13 @@ void followCommandLine(int argc, char** argv) {
 }  // namespace
 
 void startProgram(int argc, char** argv) {
-  followCommandLine(argc, argv);
+  const bool plainLines = followCommandLine(argc, argv);
   prepareStandardStreams();
   // Outlives the run: the process exits from inside it, without unwinding.
   static std::optional<TtyBackEnd> backEnd;
   int status = kStatusFatal;
   try {
-    backEnd.emplace();
+    backEnd.emplace(plainLines);
     status = runProgram(*backEnd);
     // The fatal report went to the output that failed; the person learns why from here.
     if (const auto cause = backEnd->standardOutputFailure()) complainAboutStandardOutput(*cause);

@@ -40,15 +40,7 @@ bool RedirectedInput::keyWaiting() { return position_ < size_ || !ended_; }
 Key RedirectedInput::readKey() {
   for (;;) {
     if (position_ == size_ && !fill()) return Key::endOfInput();
-    const auto byte = static_cast<unsigned char>(buffer_[position_++]);
-    const bool afterCarriageReturn = lastWasCarriageReturn_;
-    lastWasCarriageReturn_ = byte == 13;
-    if (byte == 10) {
-      if (afterCarriageReturn) continue;  // the LF of a CR LF pair
-      return Key::character(13);
-    }
-    if (byte == 0) return Key::character(254);
-    return Key::character(byte);
+    if (auto key = keys_.keyFor(static_cast<unsigned char>(buffer_[position_++]))) return *key;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/key_source.h"
+#include "console/plain_line_keys.h"
 #include "console/output_stream.h"
 
 namespace tarvelo {
@@ -27,8 +28,7 @@ class DescriptorOutput final : public OutputStream {
   std::optional<int> failure_;
 };
 
-// Bytes of a redirected standard input as keys. 13 ends a line; so does 10 unless it directly
-// follows a 13, so files with LF and with CR LF line ends both work. A zero byte is typed as 254.
+// Bytes of a redirected standard input as keys, by the rule of plain lines (PlainLineKeys).
 class RedirectedInput final : public KeySource {
  public:
   explicit RedirectedInput(int fd) : fd_(fd) {}
@@ -44,7 +44,7 @@ class RedirectedInput final : public KeySource {
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   bool ended_ = false;
-  bool lastWasCarriageReturn_ = false;
+  PlainLineKeys keys_;
 };
 
 }  // namespace tarvelo

@@ -15,10 +15,10 @@
 namespace tarvelo {
 namespace {
 
-// A stream is the console when it is a terminal that draws; on TERM=dumb the program reads and
-// writes plain lines.
-bool isConsole(int fd) {
-  if (isatty(fd) == 0) return false;
+// A stream is the console when it is a terminal that draws; on TERM=dumb, or when plain lines
+// are asked for, the program reads and writes plain lines.
+bool isConsole(int fd, bool plainLines) {
+  if (plainLines || isatty(fd) == 0) return false;
   const char* term = std::getenv("TERM");
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
@@ -35,8 +35,8 @@ bool typedLinesEchoed() {
          (modes.c_lflag & ECHO) != 0;
 }
 
-ConsoleStreams consoleStreams() {
-  ConsoleStreams streams{isConsole(STDIN_FILENO), isConsole(STDOUT_FILENO)};
+ConsoleStreams consoleStreams(bool plainLines) {
+  ConsoleStreams streams{isConsole(STDIN_FILENO, plainLines), isConsole(STDOUT_FILENO, plainLines)};
   streams.typedLinesEchoed = !streams.stdinIsConsole && typedLinesEchoed();
   return streams;
 }
@@ -58,8 +58,8 @@ void prepareStandardStreams() {
   }
 }
 
-TtyBackEnd::TtyBackEnd()
-    : streams_(consoleStreams()),
+TtyBackEnd::TtyBackEnd(bool plainLines)
+    : streams_(consoleStreams(plainLines)),
       terminal_(streams_.stdinIsConsole || streams_.stdoutIsConsole ? Terminal::open(streams_)
                                                                      : nullptr),
       standardOutput_(STDOUT_FILENO),

@@ -14,7 +14,8 @@ namespace tarvelo {
 
 class TtyBackEnd final : public ConsoleBackEnd {
  public:
-  TtyBackEnd();
+  // plainLines: no stream is the console, as on TERM=dumb.
+  explicit TtyBackEnd(bool plainLines = false);
   ~TtyBackEnd() override;
   TtyBackEnd(const TtyBackEnd&) = delete;
   TtyBackEnd& operator=(const TtyBackEnd&) = delete;

@@ -58,10 +58,14 @@ TEST(StandardOutputFailingBesideATerminal, OneLineSaysWhy) {
   }
 }
 
-// TERM=dumb leaves the terminal in its own line mode, which echoes each line as it is typed: the
-// session reads as any plain-line program's, each typed line once, after its prompt. Each line is
-// typed when its prompt has come, as a person would; typed earlier, the echo would run ahead.
-TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
+// TERM=dumb, and --plain on any terminal, leave the terminal in its own line mode, which echoes
+// each line as it is typed: the session reads as any plain-line program's, each typed line once,
+// after its prompt. Each line is typed when its prompt has come, as a person would; typed
+// earlier, the echo would run ahead.
+class PlainLines : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PlainLines, AWholeSessionShowsEachTypedLineOnce) {
+  const bool byOption = GetParam();
   const struct {
     const char* prompt;  // how the output ends when the line is typed
     const char* line;
@@ -83,8 +87,10 @@ TEST(DumbTerminal, AWholeSessionShowsEachTypedLineOnce) {
   };
   PtyOptions options;
   options.rows = 90;  // the whole session at once, nothing scrolled away
-  options.environment["TERM"] = "dumb";
-  PtySession session({TARVELO_BINARY}, options);
+  options.environment["TERM"] = byOption ? "xterm-256color" : "dumb";
+  std::vector<std::string> command{TARVELO_BINARY};
+  if (byOption) command.emplace_back("--plain");
+  PtySession session(command, options);
   std::size_t typedAt = 0;
   for (const auto& step : steps) {
     ASSERT_TRUE(session.waitUntil([&] {
@@ -159,7 +165,11 @@ Press <ENTER> to EXIT.
 )";
   EXPECT_EQ(session.screen().text(), kSession) << session.transcript();
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(DumbTerminalOrOption, PlainLines, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "PlainOption" : "TermDumb"; });
 
 }  // namespace
 }  // namespace tarvelo::screen_test

@@ -1,5 +1,5 @@
-// The command line: the two options, and everything else refused with status 2 before the
-// program touches the terminal.
+// The command line: its options, and everything else refused with status 2 before the program
+// touches the terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,9 +26,15 @@ TEST(CommandLine, OptionsAreReadInOrderBeforeOperands) {
     std::vector<std::string> words;
     Request request;
     std::string offending;
+    bool plainLines = false;
   } cases[] = {
       {{}, Request::Run, ""},
       {{"--"}, Request::Run, ""},
+      {{"--plain"}, Request::Run, "", true},
+      {{"--plain", "--plain", "--"}, Request::Run, "", true},
+      {{"--", "--plain"}, Request::UnexpectedArgument, "--plain"},
+      {{"--plain", "--help"}, Request::Help, ""},
+      {{"--plain=1"}, Request::UnrecognizedOption, "--plain=1"},
       {{"-h"}, Request::Help, ""},
       {{"--help"}, Request::Help, ""},
       {{"--version"}, Request::Version, ""},
@@ -55,6 +61,7 @@ TEST(CommandLine, OptionsAreReadInOrderBeforeOperands) {
     const CommandLine got = read(c.words);
     EXPECT_EQ(got.request, c.request) << label;
     EXPECT_EQ(got.offending, c.offending) << label;
+    EXPECT_EQ(got.plainLines, c.plainLines) << label;
   }
 }
 

@@ -48,7 +48,7 @@ describe('screen reader mode', () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     await session.page.click('#screen-reader');
     assert.ok(await session.page.evaluate(() =>
-      document.activeElement === window.tarveloPage.terminal.textarea), 'the focus is back on the screen');
+      document.activeElement === window.tarveloTest.terminal.textarea), 'the focus is back on the screen');
     await session.answer('');
     await assertSpoken(session.page, /For YES <ENTER> \(1\) \.\.\.\.\.\.For NO <ENTER> \(0\)/);
     await assertSpoken(session.page, /1\. I feel downhearted, blue and sad\./);

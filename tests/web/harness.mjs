@@ -90,17 +90,77 @@ export function pageSuite() {
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
 
-// One open page: typing, waiting until the program waits for a key, reading the screen.
-export class PageSession {
-  static async open(browser, url, viewport = { width: 1000, height: 720 }) {
-    const page = await browser.newPage();
-    await page.setViewport(viewport);
-    const session = new PageSession(page);
-    await page.evaluateOnNewDocument(() => {
-      window.policyViolations = [];
-      document.addEventListener('securitypolicyviolation',
-        (event) => window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
+// A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
+export const phone = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/130.0.0.0 Mobile Safari/537.36',
+};
+
+// What the tests watch of a run, set up in the page before its scripts: the xterm.js terminal
+// the page makes (through the global that xterm.js defines), when its frames are parsed, and the
+// runs of the program with their exit (through the factory tarvelo.js defines). Nothing of it is
+// in the page as shipped.
+function watchThePage() {
+  const watched = { terminal: null, runs: 0, running: false, exitStatus: null,
+    firstFrameAt: null, lastFrameAt: null };
+  window.tarveloTest = watched;
+  window.policyViolations = [];
+  document.addEventListener('securitypolicyviolation',
+    (event) => window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
+  const wrapOnce = (name, wrap) => {
+    let value;
+    Object.defineProperty(window, name, {
+      configurable: true,
+      get: () => value,
+      set: (given) => { value = wrap(given); },
     });
+  };
+  wrapOnce('Terminal', (Terminal) => class extends Terminal {
+    constructor(...options) {
+      super(...options);
+      watched.terminal = this;
+    }
+
+    write(data, parsed) {
+      super.write(data, () => {
+        watched.lastFrameAt = performance.now();
+        watched.firstFrameAt ??= watched.lastFrameAt;
+        parsed?.();
+      });
+    }
+  });
+  wrapOnce('createTarvelo', (create) => (options) => {
+    watched.runs += 1;
+    watched.running = true;
+    watched.exitStatus = null;
+    const { onExit, onAbort } = options;
+    return create({
+      ...options,
+      onExit: (status) => {
+        watched.running = false;
+        watched.exitStatus = status;
+        onExit(status);
+      },
+      onAbort: (reason) => {
+        watched.running = false;
+        onAbort(reason);
+      },
+    });
+  });
+}
+
+// One open page: typing, waiting until the program waits for a key, reading the screen.
+// `device` is a viewport, or `phone` above.
+export class PageSession {
+  // With `reducedMotion` the page asks for prefers-reduced-motion: reduce.
+  static async open(browser, url, device = { width: 1000, height: 720 }, { reducedMotion } = {}) {
+    const page = await browser.newPage();
+    if (device.viewport) await page.emulate(device);
+    else await page.setViewport(device);
+    if (reducedMotion) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    const session = new PageSession(page);
+    await page.evaluateOnNewDocument(watchThePage);
     await page.goto(url);
     await session.settle();
     session.loaded = true;
@@ -123,9 +183,14 @@ export class PageSession {
     });
   }
 
-  // Until the program waits for a key (or its run has ended) with every frame parsed.
+  // Until the program waits (or its run has ended) with all it wrote on the page: the shown
+  // view is no longer busy.
   async settle() {
-    await this.page.waitForFunction(() => window.tarveloPage?.settled(), { timeout: 10000, polling: 5 });
+    await this.page.waitForFunction(() => {
+      const view = document.getElementById('plain-view').hidden
+        ? document.getElementById('screen') : document.getElementById('plain-view');
+      return view.getAttribute('aria-busy') === 'false';
+    }, { timeout: 10000, polling: 5 });
   }
 
   // Types text key by key; CR, LF and CR LF are Enter, 0x03 is Ctrl+C. Settles after each Enter
@@ -162,13 +227,16 @@ export class PageSession {
   }
 
   state() {
-    return this.page.evaluate(() => ({ ...window.tarveloPage.state }));
+    return this.page.evaluate(() => {
+      const { runs, running, exitStatus } = window.tarveloTest;
+      return { runs, running, exitStatus };
+    });
   }
 
   // The 25 rows of 80 cells: character, foreground and background as RGB, and blink.
   async screen() {
     const rows = await this.page.evaluate(() => {
-      const { terminal } = window.tarveloPage;
+      const { terminal } = window.tarveloTest;
       const theme = terminal.options.theme;
       const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
         'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
@@ -197,6 +265,49 @@ export class PageSession {
       return out;
     });
     return new Screen(rows);
+  }
+
+  // Moves the keyboard's starting point to the top of the document, where Tab from the
+  // address bar enters it.
+  async focusFromAddressBar() {
+    await this.page.evaluate(() => {
+      const start = document.createElement('span');
+      start.tabIndex = -1;
+      document.body.prepend(start);
+      start.focus();
+      start.remove();
+    });
+  }
+
+  // The plain view's log: the program's lines as the page shows them, in order.
+  logLines() {
+    return this.page.$$eval('#log .line', (lines) => lines.map((line) => line.textContent));
+  }
+
+  // The line the program waits on, as the label of the answer form.
+  prompt() {
+    return this.page.$eval('#answer-form', (form) =>
+      (form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent));
+  }
+
+  // Taps the visible button of this accessible name, as a finger does, and waits for the
+  // program's answer.
+  async tap(name) {
+    const button = await this.page.waitForSelector(`::-p-aria(${name})`, { visible: true, timeout: 2000 });
+    await button.tap();
+    await this.settle();
+  }
+
+  // Text as a phone's virtual keyboard sends it to the focused field: inserted text, then its
+  // Enter key as keyCode 229 with the line feed inserted. Waits for the program's answer.
+  async virtualKeyboardLine(text) {
+    const cdp = this.cdp ??= await this.page.createCDPSession();
+    if (text !== '') await cdp.send('Input.insertText', { text });
+    const key = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified' };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+    await cdp.send('Input.insertText', { text: '\n' });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await this.settle();
   }
 
   async close() {

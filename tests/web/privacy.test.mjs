@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 
 import { fileUrl, PageSession, pageSuite } from './harness.mjs';
 
-const pageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/tarvelo.js', '/page.js'];
+const pageFiles = ['/', '/page.css', '/tarvelo.js', '/plain.js', '/page.js', '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();
 

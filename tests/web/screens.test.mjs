@@ -89,7 +89,7 @@ describe('screens', () => {
     assertCells(screen.rows[23].slice(0, prompt.length), { fg: cga.lightGrey, bg: cga.magenta }, 'prompt');
     assertCells(screen.rows[23].slice(prompt.length), { bg: cga.blue }, 'rest of row 24');
     const focused = await session.page.evaluate(() =>
-      document.activeElement === window.tarveloPage.terminal.textarea);
+      document.activeElement === window.tarveloTest.terminal.textarea);
     assert.ok(focused, 'the screen has the focus on load');
 
     const picture = await screenshot(session, 'title');
@@ -109,11 +109,12 @@ describe('screens', () => {
     await session.close();
   });
 
-  test("the whole screen fits a phone's width, also after the window narrows", async () => {
+  test("the whole screen fits a phone's width when asked for, also after the window narrows", async () => {
     const fits = (session) => session.page.evaluate(() =>
       document.getElementById('screen').getBoundingClientRect().right <= window.innerWidth &&
       document.documentElement.scrollWidth <= window.innerWidth);
-    const phone = await PageSession.open(suite.browser, suite.server.url, { width: 390, height: 844 });
+    const phone = await PageSession.open(suite.browser, suite.server.url + '#console',
+      { width: 390, height: 844 });
     assert.ok(await fits(phone), 'at load');
     assertRow(await phone.screen(), 2, '                           DEPRESSION TEST');
     await phone.close();
@@ -188,7 +189,7 @@ describe('screens', () => {
     assertRow(await session.screen(), 4, prompts[0] + '14');
     await session.press('Escape');
     await session.page.waitForFunction(
-      (prompt) => window.tarveloPage.terminal.buffer.active.getLine(3).translateToString().trimEnd() === prompt.trimEnd(),
+      (prompt) => window.tarveloTest.terminal.buffer.active.getLine(3).translateToString().trimEnd() === prompt.trimEnd(),
       { timeout: 2000 }, prompts[0]);
     await session.type('0');
     await session.settle();

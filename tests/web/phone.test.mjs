@@ -1,0 +1,201 @@
+// The page on a phone (390 x 844, touch, a mobile user agent). It opens in the plain view: the
+// program's lines are the log and the line it waits on labels the answer form; every result is
+// reached by taps alone, and by text as a virtual keyboard sends it; the field takes any line
+// with the program's own answers; the serious verdict is an alert with the help line, and the
+// phone numbers are links that call them. The console view, asked for, takes the same text from
+// a virtual keyboard with the screen-reader switch off and on.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { PageSession, pageSuite, phone } from './harness.mjs';
+
+const suite = pageSuite();
+
+const statements = [
+  '1. I feel downhearted, blue and sad.',
+  "2. I don't enjoy the things that I used to do.",
+  '3. I feel others would be better off if I were dead.',
+  '4. I feel that I am not useful or needed.',
+  '5. I notice that I am losing weight.',
+  '6. I have trouble sleeping through the night.',
+  "7. I am restless and can't keep still.",
+  "8. My mind isn't as clear as it used to be.",
+  '9. I get tired for no reason.',
+  '10. I feel hopeless about the future.',
+];
+const results = [
+  { name: 'not depressed', answers: '1000001000',
+    verdict: 'You do not seem to be suffering from serious depression.' },
+  { name: 'may suffer', answers: '1101001000',
+    verdict: 'You may be suffering from serious depression.' },
+  { name: 'serious statement', answers: '0010000000',
+    verdict: 'You have made a very serious statement and should seek immediate help!' },
+];
+
+const openPhone = () => PageSession.open(suite.browser, suite.server.url, phone);
+
+// A statement's line once answered: its prompt (the first three end in a blank) and the answer.
+const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
+
+// How a run ends, whatever way the answers were given.
+async function assertResult(session, result) {
+  const log = await session.logLines();
+  assert.ok(log.includes(result.verdict), `the verdict in the log: ${log.join(' | ')}`);
+  const lines = log.filter((line) => /^\d+\. /.test(line));
+  assert.deepEqual(lines, [...result.answers].map((answer, index) => answered(index, answer)));
+  assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
+}
+
+describe('plain view on a phone', () => {
+  test('opens in the plain view: the title in the log, its prompt labelling a Continue button', async () => {
+    const session = await openPhone();
+    const shown = await session.page.evaluate(() => ({
+      plain: !document.getElementById('plain-view').hidden,
+      console: !document.getElementById('console-view').hidden,
+      switchName: document.getElementById('view-switch').textContent,
+    }));
+    assert.deepEqual(shown, { plain: true, console: false, switchName: 'Console view' });
+    const log = await session.logLines();
+    assert.equal(log[0], 'DEPRESSION TEST');
+    assert.ok(log.includes('Answer (1)YES or (0)NO for each question.'));
+    assert.ok(!log.includes(''), 'no blank line');
+    assert.equal(await session.prompt(), 'To begin, push <ENTER>');
+    const buttons = await session.page.$$eval('.choice', (all) =>
+      all.filter((button) => !button.hidden).map((button) => button.textContent));
+    assert.deepEqual(buttons, ['Continue']);
+    await session.close();
+  });
+
+  for (const result of results) {
+    test(`taps alone reach "${result.name}", then the end and a fresh run`, async () => {
+      const session = await openPhone();
+      const titleLog = await session.logLines();
+      await session.tap('Continue');
+      assert.equal(await session.prompt(), statements[0]);
+      for (const name of ['YES (1)', 'NO (0)']) {
+        const size = await (await session.page.$(`::-p-aria(${name})`)).boundingBox();
+        assert.ok(size.width >= 48 && size.height >= 48, `${name}: ${size.width} x ${size.height}`);
+      }
+      for (const answer of result.answers) await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+      await assertResult(session, result);
+      // Every statement's text is at least 16 CSS px.
+      const smallest = await session.page.$$eval('#log .line, #prompt', (lines) =>
+        Math.min(...lines.map((line) => parseFloat(getComputedStyle(line).fontSize))));
+      assert.ok(smallest >= 16, `text of ${smallest} px`);
+      await session.tap('Continue');
+      assert.equal((await session.state()).exitStatus, 0);
+      assert.equal((await session.logLines()).at(-1), 'Press <ENTER> to EXIT.');
+      await session.tap('Take the test again');
+      assert.equal(await session.prompt(), 'To begin, push <ENTER>');
+      assert.deepEqual(await session.logLines(), titleLog, 'a fresh log');
+      await session.close();
+    });
+  }
+
+  for (const result of results) {
+    test(`a virtual keyboard's text and Enter reach "${result.name}"`, async () => {
+      const session = await openPhone();
+      await session.page.tap('#answer-text');
+      await session.virtualKeyboardLine('');
+      assert.equal(await session.prompt(), statements[0]);
+      for (const answer of result.answers) await session.virtualKeyboardLine(answer);
+      await assertResult(session, result);
+      await session.close();
+    });
+  }
+
+  test('the field takes any line: 2 and 1.5 ask again, abc is refused, an empty line is NO', async () => {
+    const session = await openPhone();
+    await session.tap('Continue');
+    const send = async (line) => {
+      await session.page.tap('#answer-text');
+      await session.virtualKeyboardLine(line);
+    };
+    await send('2');
+    assert.equal(await session.prompt(), statements[0], 'the same statement again');
+    await send('1.5');
+    assert.equal(await session.prompt(), statements[0]);
+    await send('abc');
+    assert.equal(await session.prompt(), statements[0]);
+    await send('');
+    assert.equal(await session.prompt(), statements[1]);
+    const field = await session.page.$eval('#answer-text', (input) => ({
+      label: input.labels[0].textContent, enterkeyhint: input.enterKeyHint,
+      autocomplete: input.autocomplete, autocorrect: input.getAttribute('autocorrect'),
+    }));
+    assert.deepEqual(field, { label: 'Your answer', enterkeyhint: 'send', autocomplete: 'off',
+      autocorrect: 'off' });
+    const log = await session.logLines();
+    assert.deepEqual(log.slice(log.indexOf(answered(0, '2'))), [
+      answered(0, '2'), answered(0, '1.5'), answered(0, 'abc'), 'Redo from start', statements[0],
+    ]);
+    // The Send button sends the field too.
+    await session.page.type('#answer-text', '1');
+    await session.page.tap('::-p-aria(Send)');
+    await session.settle();
+    assert.equal(await session.prompt(), statements[2]);
+    await session.close();
+  });
+
+  test('the serious verdict and the help line are an alert, the phone numbers links, nothing blinks', async () => {
+    const session = await openPhone();
+    await session.tap('Continue');
+    for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+    const alert = await session.page.$eval('[role="alert"]', (element) => ({
+      text: element.textContent,
+      links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
+      shown: element.getBoundingClientRect().height > 0,
+    }));
+    assert.match(alert.text, /You have made a very serious statement and should seek immediate help!/);
+    assert.match(alert.text, /988/);
+    assert.match(alert.text, /1-800-273-8255/);
+    assert.ok(alert.links.includes('tel:988') && alert.links.includes('tel:18002738255'), alert.links);
+    assert.ok(alert.shown);
+    const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
+      [...new Set(links.map((link) => link.getAttribute('href')))].sort());
+    assert.deepEqual(everywhere, ['tel:18002738255', 'tel:988']);
+    const programHelp = await session.page.$$eval('#log .line a', (links) =>
+      links.map((link) => `${link.parentElement.textContent} -> ${link.getAttribute('href')}`));
+    assert.ok(programHelp.includes('Or call 1-800-273-8255. -> tel:18002738255'), programHelp);
+    assert.deepEqual(await session.page.evaluate(() => document.getAnimations().length), 0);
+    await session.close();
+  });
+
+  test('no other verdict is an alert', async () => {
+    const session = await openPhone();
+    await session.tap('Continue');
+    for (const answer of '1101001000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+    assert.equal(await session.page.$('[role="alert"]:not([hidden])'), null);
+    await session.close();
+  });
+});
+
+describe('console view on a phone', () => {
+  for (const screenReader of [false, true]) {
+    for (const result of results) {
+      test(`a virtual keyboard's text reaches "${result.name}", screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
+        const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
+        if (screenReader) await session.page.tap('#screen-reader');
+        await session.page.tap('#screen');
+        await session.page.waitForFunction(() =>
+          document.activeElement === window.tarveloTest.terminal.textarea);
+        const field = await session.page.evaluate(() => {
+          const { textarea } = window.tarveloTest.terminal;
+          return { inputmode: textarea.inputMode, enterkeyhint: textarea.enterKeyHint };
+        });
+        assert.deepEqual(field, { inputmode: 'text', enterkeyhint: 'enter' });
+        await session.virtualKeyboardLine('');
+        for (const answer of result.answers.slice(0, 9)) await session.virtualKeyboardLine(answer);
+        let screen = await session.screen();
+        [...result.answers.slice(0, 9)].forEach((answer, index) =>
+          assert.equal(screen.text(4 + index).trimEnd(), answered(index, answer).trimEnd()));
+        await session.virtualKeyboardLine(result.answers[9]);
+        screen = await session.screen();
+        assert.ok(screen.all().includes(result.verdict), screen.all());
+        await session.virtualKeyboardLine('');
+        assert.deepEqual(await session.state(), { runs: 1, running: false, exitStatus: 0 });
+        await session.close();
+      });
+    }
+  }
+});

@@ -1,0 +1,149 @@
+// The two views and the way between them: which one opens (the console where it is legible, the
+// plain view on a small screen or with reduced motion, either by the URL fragment), the switch at
+// the top that starts a fresh run in the other, the keyboard alone walking the page, and the
+// message with the crisis links where WebAssembly cannot run.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { PageSession, pageSuite, phone } from './harness.mjs';
+
+const suite = pageSuite();
+
+const shownView = (session) => session.page.evaluate(() => ({
+  plain: !document.getElementById('plain-view').hidden,
+  console: !document.getElementById('console-view').hidden,
+  switchName: document.getElementById('view-switch').textContent,
+}));
+const plainShown = { plain: true, console: false, switchName: 'Console view' };
+const consoleShown = { plain: false, console: true, switchName: 'Plain view' };
+
+describe('choosing the view', () => {
+  const cases = [
+    { name: 'a desktop window', device: { width: 1000, height: 720 }, shown: consoleShown },
+    { name: 'a phone', device: phone, shown: plainShown },
+    { name: 'a phone held sideways', device: { width: 844, height: 390 }, shown: plainShown },
+    { name: 'a desktop window with #plain', device: { width: 1000, height: 720 }, fragment: '#plain',
+      shown: plainShown },
+    { name: 'a phone with #console', device: phone, fragment: '#console', shown: consoleShown },
+    { name: 'a desktop window asking for reduced motion', device: { width: 1000, height: 720 },
+      reducedMotion: true, shown: plainShown },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: the ${c.shown.plain ? 'plain' : 'console'} view`, async () => {
+      const session = await PageSession.open(suite.browser, suite.server.url + (c.fragment ?? ''),
+        c.device, c.reducedMotion ? { reducedMotion: true } : {});
+      assert.deepEqual(await shownView(session), c.shown);
+      await session.focusFromAddressBar();
+      await session.page.keyboard.press('Tab');
+      assert.equal(await session.page.evaluate(() => document.activeElement.id), 'view-switch',
+        'the switch is the first thing Tab reaches');
+      await session.close();
+    });
+  }
+
+  test('the switch starts a fresh run in the other view, and back', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url, phone);
+    await session.tap('Continue');
+    await session.tap('YES (1)');
+    await session.page.click('#view-switch');
+    await session.settle();
+    assert.deepEqual(await shownView(session), consoleShown);
+    assert.equal(await session.page.evaluate(() => location.hash), '#console');
+    assert.equal((await session.screen()).text(2).trim(), 'DEPRESSION TEST');
+    await session.answer('');
+    await session.answer('1');
+    assert.equal((await session.screen()).text(5).trim(), "2. I don't enjoy the things that I used to do.");
+    await session.page.click('#view-switch');
+    await session.settle();
+    assert.deepEqual(await shownView(session), plainShown);
+    assert.equal(await session.prompt(), 'To begin, push <ENTER>');
+    assert.ok(!(await session.logLines()).some((line) => line.startsWith('1. ')), 'a fresh log');
+    await session.tap('Continue');
+    assert.equal(await session.prompt(), '1. I feel downhearted, blue and sad.');
+    assert.equal((await session.state()).runs, 3);
+    assert.deepEqual(session.errors, []);
+    await session.close();
+  });
+
+  test('blinking text is steady with reduced motion in the console view', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url + '#console',
+      { width: 1000, height: 720 }, { reducedMotion: true });
+    await session.answer('');
+    for (const answer of '0010000000') await session.answer(answer);
+    assert.ok((await session.screen()).all().includes('seek immediate help!'));
+    const covers = await session.page.evaluate(() =>
+      [...document.querySelectorAll('#blink-layer div')].filter((cover) =>
+        cover.getBoundingClientRect().width > 0).length);
+    assert.equal(covers, 0, 'no cover hides the verdict');
+    await session.close();
+  });
+});
+
+describe('the keyboard alone', () => {
+  test('Tab reaches the view switch and the screen; Shift+Tab leaves the screen for the controls', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    const focused = () => session.page.evaluate(() => {
+      const element = document.activeElement;
+      if (element === window.tarveloTest.terminal.textarea) return 'screen';
+      return element.id || element.getAttribute('href') || element.tagName;
+    });
+    const outlined = () => session.page.evaluate(() =>
+      getComputedStyle(document.activeElement).outlineStyle !== 'none');
+    await session.focusFromAddressBar();
+    const walk = [];
+    await session.page.keyboard.press('Tab');
+    walk.push(await focused());
+    assert.ok(await outlined(), 'the focus shows on the switch');
+    await session.page.keyboard.press('Tab');
+    walk.push(await focused());
+    await session.page.keyboard.down('Shift');
+    await session.page.keyboard.press('Tab');
+    await session.page.keyboard.up('Shift');
+    walk.push(await focused());
+    assert.ok(await outlined(), 'the focus shows on the switch for screen readers');
+    for (let i = 0; i < 2; i += 1) {
+      await session.page.keyboard.press('Tab');
+      walk.push(await focused());
+    }
+    assert.deepEqual(walk, ['view-switch', 'screen', 'screen-reader', 'tel:988', 'tel:18002738255']);
+    // Shift+Tab typed nothing into the line.
+    await session.page.click('#screen');
+    await session.answer('');
+    assert.equal((await session.screen()).text(4).trim(), '1. I feel downhearted, blue and sad.');
+    const hint = await session.page.$eval('#screen-hint', (line) => ({
+      text: line.textContent, shown: line.getBoundingClientRect().height > 0,
+    }));
+    assert.ok(hint.shown);
+    assert.match(hint.text, /Shift\+Tab leaves the screen/);
+    assert.match(hint.text, /Plain view/);
+    await session.close();
+  });
+});
+
+describe('without WebAssembly', () => {
+  const cases = [
+    { name: 'no WebAssembly object', setUp: () => { delete window.WebAssembly; } },
+    { name: 'an instantiation that fails', setUp: () => {
+      WebAssembly.instantiate = () => Promise.reject(new Error('refused by this test'));
+    } },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: a message in place of the screen, with the crisis numbers as links`, async () => {
+      const page = await suite.browser.newPage();
+      await page.evaluateOnNewDocument(c.setUp);
+      await page.goto(suite.server.url);
+      await page.waitForSelector('#no-wasm', { visible: true, timeout: 5000 });
+      const shown = await page.evaluate(() => ({
+        message: document.getElementById('no-wasm').innerText,
+        views: [...document.querySelectorAll('section')].filter((view) => !view.hidden).length,
+        links: [...document.querySelectorAll('a[href^="tel:"]')]
+          .filter((link) => link.getBoundingClientRect().height > 0)
+          .map((link) => link.getAttribute('href')),
+      }));
+      assert.match(shown.message, /needs WebAssembly/);
+      assert.equal(shown.views, 0, 'no blank box');
+      assert.deepEqual(shown.links, ['tel:988', 'tel:18002738255']);
+      await page.close();
+    });
+  }
+});
