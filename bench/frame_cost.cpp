@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "terminal/colour_rendition.h"
+#include "terminal_codec/colour_rendition.h"
 
 namespace tarvelo::bench {
 namespace {

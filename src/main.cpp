@@ -1,3 +1,3 @@
-#include "lifecycle/start.h"
+#include "process/start.h"
 
 int main(int argc, char** argv) { tarvelo::startProgram(argc, argv); }

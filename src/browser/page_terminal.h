@@ -6,8 +6,8 @@
 
 #include "console/display.h"
 #include "console/key_source.h"
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/key_decoder.h"
+#include "terminal_codec/terminal_renderer.h"
 
 namespace tarvelo {
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "terminal/tty_back_end.h"
+#include "tty/tty_back_end.h"
 #include "errors/run_time_error.h"
 #include "driver/screen_script.h"
 

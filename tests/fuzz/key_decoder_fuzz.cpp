@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
-#include "terminal/colour_rendition.h"
-#include "terminal/escape_sequences.h"
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/colour_rendition.h"
+#include "terminal_codec/escape_sequences.h"
+#include "terminal_codec/terminal_renderer.h"
 #include "screen/harness.h"
 #include "screen/screen_model.h"
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/escape_sequences.h"
 #include "screen/harness.h"
 
 namespace tarvelo::screen_test {

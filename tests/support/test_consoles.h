@@ -8,7 +8,7 @@
 #include "screen/text_screen.h"
 #include "support/fakes.h"
 #include "support/pipes.h"
-#include "terminal/redirected_streams.h"
+#include "tty/redirected_streams.h"
 
 namespace tarvelo::testing {
 

@@ -1,6 +1,6 @@
 // Colours by what the terminal has: the path chosen from the environment, the palette entry
 // nearest a colour, and the SGR parameters each path writes for a change of attribute.
-#include "terminal/colour_rendition.h"
+#include "terminal_codec/colour_rendition.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/terminal_capabilities.h"
+#include "tty/terminal_capabilities.h"
 
 namespace tarvelo {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/program_launch.h"
-#include "lifecycle/command_line.h"
+#include "process/command_line.h"
 
 namespace tarvelo {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/line_editor.h"
-#include "terminal/redirected_streams.h"
+#include "tty/redirected_streams.h"
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
 #include "support/test_consoles.h"

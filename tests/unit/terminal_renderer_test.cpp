@@ -1,7 +1,7 @@
 // What the renderer writes, byte by byte: only changes, in few bytes, and nothing a terminal
 // could take for a control from the cells themselves.
-#include "terminal/escape_sequences.h"
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/escape_sequences.h"
+#include "terminal_codec/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/terminal_output.h"
-#include "terminal/terminal_capabilities.h"
+#include "tty/terminal_capabilities.h"
 
 namespace tarvelo {
 namespace {

@@ -1,6 +1,6 @@
 // The window rule and the notice's wording: the longest wording that fits the window, wrapped at
 // blanks, sizes never broken.
-#include "terminal/window_notice.h"
+#include "terminal_codec/window_notice.h"
 
 #include <gtest/gtest.h>
 

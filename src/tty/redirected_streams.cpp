@@ -1,7 +1,7 @@
-#include "terminal/redirected_streams.h"
+#include "tty/redirected_streams.h"
 
 #include "errors/device_errors.h"
-#include "terminal/fd_io.h"
+#include "tty/fd_io.h"
 
 namespace tarvelo {
 namespace {

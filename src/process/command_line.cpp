@@ -1,4 +1,4 @@
-#include "lifecycle/command_line.h"
+#include "process/command_line.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo::escape {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/terminal_renderer.h"
 
 namespace tarvelo {
 

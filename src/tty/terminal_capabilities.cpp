@@ -1,4 +1,4 @@
-#include "terminal/terminal_capabilities.h"
+#include "tty/terminal_capabilities.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "terminal/terminal_modes.h"
+#include "tty/terminal_modes.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "terminal/fd_io.h"
+#include "tty/fd_io.h"
 
 namespace tarvelo {
 namespace {
@@ -51,6 +51,11 @@ sigset_t TerminalModes::requestSignals() {
   sigemptyset(&signals);
   for (const int sig : kRequestSignals) sigaddset(&signals, sig);
   return signals;
+}
+
+bool TerminalModes::echoesInput(int fd) {
+  termios modes{};
+  return tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 // tcsetattr from a background process group would stop us with SIGTTOU. Async-signal-safe.

@@ -1,9 +1,8 @@
-#include "terminal/tty_back_end.h"
+#include "tty/tty_back_end.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,11 +27,9 @@ bool isConsole(int fd, bool plainLines) {
 bool typedLinesEchoed() {
   struct stat input {};
   struct stat output {};
-  termios modes{};
   return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 &&
          ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
-         input.st_rdev == output.st_rdev && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
-         (modes.c_lflag & ECHO) != 0;
+         input.st_rdev == output.st_rdev && TerminalModes::echoesInput(STDIN_FILENO);
 }
 
 ConsoleStreams consoleStreams(bool plainLines) {

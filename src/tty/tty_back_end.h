@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "console/back_end.h"
-#include "terminal/redirected_streams.h"
-#include "terminal/terminal.h"
+#include "tty/redirected_streams.h"
+#include "tty/terminal.h"
 
 namespace tarvelo {
 

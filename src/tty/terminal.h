@@ -10,9 +10,9 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_modes.h"
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/key_decoder.h"
+#include "tty/terminal_modes.h"
+#include "terminal_codec/terminal_renderer.h"
 
 namespace tarvelo {
 

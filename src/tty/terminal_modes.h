@@ -49,6 +49,8 @@ class TerminalModes {
   // The signals that make a request: held between the check for requests and a wait, which
   // lets them in again atomically (ppoll).
   static sigset_t requestSignals();
+  // Whether the tty `fd` echoes what is typed (its own line mode); false when it is not a tty.
+  static bool echoesInput(int fd);
 
   static constexpr std::size_t kLongestRestore = 64;
 

@@ -1,10 +1,10 @@
-#include "terminal/window_notice.h"
+#include "terminal_codec/window_notice.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/terminal.h"
+#include "tty/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 
 #include "errors/device_errors.h"
-#include "terminal/escape_sequences.h"
-#include "terminal/fd_io.h"
-#include "terminal/terminal_capabilities.h"
-#include "terminal/window_notice.h"
+#include "terminal_codec/escape_sequences.h"
+#include "tty/fd_io.h"
+#include "tty/terminal_capabilities.h"
+#include "terminal_codec/window_notice.h"
 
 namespace tarvelo {
 namespace {

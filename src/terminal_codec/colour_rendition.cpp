@@ -1,6 +1,6 @@
-#include "terminal/colour_rendition.h"
+#include "terminal_codec/colour_rendition.h"
 
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo {
 namespace {

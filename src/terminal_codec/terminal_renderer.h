@@ -19,7 +19,7 @@
 
 #include "console/display.h"
 #include "screen/text_screen.h"
-#include "terminal/colour_rendition.h"
+#include "terminal_codec/colour_rendition.h"
 
 namespace tarvelo {
 

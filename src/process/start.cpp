@@ -1,4 +1,4 @@
-#include "lifecycle/start.h"
+#include "process/start.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "lifecycle/command_line.h"
+#include "process/command_line.h"
 #include "lifecycle/program.h"
-#include "terminal/fd_io.h"
-#include "terminal/tty_back_end.h"
+#include "tty/fd_io.h"
+#include "tty/tty_back_end.h"
 
 namespace tarvelo {
 namespace {

@@ -1,11 +1,11 @@
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/terminal_renderer.h"
 
 #include <algorithm>
 #include <array>
 
 #include "screen/cp437.h"
-#include "terminal/colour_rendition.h"
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/colour_rendition.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo {
 

@@ -1,4 +1,4 @@
-#include "terminal/fd_io.h"
+#include "tty/fd_io.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "screen/cp437.h"
-#include "terminal/escape_sequences.h"
+#include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo {
 namespace {

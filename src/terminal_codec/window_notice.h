@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal_renderer.h"
+#include "terminal_codec/terminal_renderer.h"
 
 namespace tarvelo {
 
