@@ -186,10 +186,12 @@
       minimumContrastRatio: 1, drawBoldTextInBrightColors: false, screenReaderMode: false,
     });
     terminal.open(screenElement);
+    // Over the cells, sized with them: covers placed in shares of the screen follow any change of
+    // its size (zoom, fonts, window).
     const blinkLayer = document.createElement('div');
     blinkLayer.id = 'blink-layer';
     blinkLayer.setAttribute('aria-hidden', 'true');
-    screenElement.appendChild(blinkLayer);
+    terminal.element.querySelector('.xterm-screen').appendChild(blinkLayer);
     const textarea = terminal.textarea;
     textarea.setAttribute('inputmode', 'text');
     textarea.setAttribute('enterkeyhint', 'enter');
@@ -244,21 +246,15 @@
     // xterm.js keeps the blink attribute of a cell but draws it steady: each run of blinking
     // cells gets a cover in the cell's background colour that shows for half of every cycle.
     function layBlinkCovers() {
-      const cells = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
-      const frame = screenElement.getBoundingClientRect();
-      const cellWidth = cells.width / columns;
-      const cellHeight = cells.height / rows;
-      blinkLayer.style.left = cells.left - frame.left - screenElement.clientLeft + 'px';
-      blinkLayer.style.top = cells.top - frame.top - screenElement.clientTop + 'px';
       blinkLayer.replaceChildren();
       const buffer = terminal.buffer.active;
+      const share = (count, of) => count * 100 / of + '%';
       for (let y = 0; y < rows; y += 1) {
         const line = buffer.getLine(buffer.viewportY + y);
-        if (!line) continue;
         let x = 0;
         while (x < columns) {
           const cell = line.getCell(x);
-          if (!cell || !cell.isBlink()) {
+          if (!cell.isBlink()) {
             x += 1;
             continue;
           }
@@ -269,19 +265,19 @@
             x += 1;
           }
           const cover = document.createElement('div');
-          cover.style.left = start * cellWidth + 'px';
-          cover.style.top = y * cellHeight + 'px';
-          cover.style.width = (x - start) * cellWidth + 'px';
-          cover.style.height = cellHeight + 'px';
+          cover.style.left = share(start, columns);
+          cover.style.top = share(y, rows);
+          cover.style.width = share(x - start, columns);
+          cover.style.height = share(1, rows);
           cover.style.backgroundColor = background;
           blinkLayer.appendChild(cover);
         }
       }
     }
 
+    // The program writes the sixteen colours only, and a cell it never coloured has the theme's.
     function backgroundOf(cell) {
       if (cell.isBgPalette()) return cgaTheme[paletteNames[cell.getBgColor()]];
-      if (cell.isBgRGB()) return '#' + cell.getBgColor().toString(16).padStart(6, '0');
       return cgaTheme.background;
     }
 
@@ -302,8 +298,6 @@
       }
     }
 
-    // The covers follow the cells when the screen changes size (zoom, fonts, window).
-    new ResizeObserver(layBlinkCovers).observe(screenElement);
     window.addEventListener('resize', () => {
       const size = fittingFontSize();
       if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
