@@ -60,15 +60,15 @@
         }
         return bytes;
       },
+      // Called once the run has taken every byte sent, so only a new one wakes it.
       waitForKeys(timeoutMilliseconds) {
-        if (typed.length) return Promise.resolve();
         if (side.waiting) side.waiting(true);
         return new Promise((resolve) => {
           let timer = null;
           wake = () => {
             wake = null;
             if (side.waiting) side.waiting(false);
-            if (timer !== null) clearTimeout(timer);
+            clearTimeout(timer);
             resolve();
           };
           if (timeoutMilliseconds >= 0) timer = setTimeout(wake, timeoutMilliseconds);

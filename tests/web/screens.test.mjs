@@ -296,6 +296,7 @@ describe('screens', () => {
     assert.equal((await session.state()).running, true, 'the wait goes on after the pause');
     await session.press('y');
     assert.equal((await session.state()).running, false);
+    assert.deepEqual(session.errors, []);
     await session.close();
   });
 

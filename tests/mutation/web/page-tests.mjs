@@ -16,7 +16,7 @@ if (!builtPage || !fs.existsSync(path.join(builtPage, 'index.html'))) {
 }
 const jobs = process.env.TARVELO_MUTATION_TEST_JOBS ?? '2';
 // Well above a normal run's time: a mutant that makes a test wait that long has hung the page.
-const limitSeconds = Number(process.env.TARVELO_MUTATION_RUN_LIMIT ?? 60);
+const limitSeconds = Number(process.env.TARVELO_MUTATION_RUN_LIMIT ?? 180);
 const verbose = Boolean(process.env.TARVELO_MUTATION_VERBOSE);
 
 const active = process.env.__STRYKER_ACTIVE_MUTANT__;
@@ -43,9 +43,12 @@ const run = spawn(process.execPath,
   { detached: true, stdio: ['ignore', 'pipe', verbose ? 'inherit' : 'ignore'],
     env: { ...process.env, TARVELO_PAGE_DIR: page } });
 let failed = false;
+// The first failure as the runner reports it, which Stryker keeps as the reason of the kill.
+const failure = [];
 const stop = (why) => {
   if (failed) return;
   failed = true;
+  if (failure.length === 0) failure.push(why);
   if (verbose) console.error(`stopping the page tests: ${why}`);
   try {
     process.kill(-run.pid, 'SIGTERM');
@@ -56,7 +59,13 @@ const stop = (why) => {
 const timer = setTimeout(() => stop(`no end after ${limitSeconds} s`), limitSeconds * 1000);
 readline.createInterface({ input: run.stdout }).on('line', (line) => {
   if (verbose) console.log(line);
-  if (/^\s*not ok /.test(line)) stop(line.trim());
+  if (/^\s*not ok /.test(failure[0]) && failure.length < 12 && !failure.at(-1).endsWith('...')) {
+    failure.push(line.trim());
+  }
+  if (/^\s*not ok /.test(line)) {
+    if (failure.length === 0) failure.push(line.trim());
+    stop(line.trim());
+  }
 });
 const status = await new Promise((resolve) => run.on('close', (code) => resolve(code)));
 clearTimeout(timer);
@@ -71,4 +80,5 @@ for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))
   }
 }
 fs.rmSync(scratch, { recursive: true, force: true });
+if (failure.length > 0) console.log(failure.join('\n'));
 process.exitCode = failed || status !== 0 ? 1 : 0;

@@ -13,7 +13,7 @@ export default {
   concurrency: Number(process.env.TARVELO_MUTATION_JOBS ?? 3),
   // page-tests.mjs ends a run that hangs itself (and closes its browsers); Stryker's own limit,
   // the normal run's time times the factor plus this much, stays above it.
-  timeoutMS: 60000,
+  timeoutMS: 240000,
   timeoutFactor: 1.5,
   // The sandbox needs the scripts, the page tests and their recorded sessions only.
   ignorePatterns: ['/*', '!/web', '!/tests', '/tests/*', '!/tests/web', '!/tests/transcripts',
