@@ -298,10 +298,8 @@
       }
     }
 
-    window.addEventListener('resize', () => {
-      const size = fittingFontSize();
-      if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
-    });
+    // (xterm.js acts on a change of the size only.)
+    window.addEventListener('resize', () => { terminal.options.fontSize = fittingFontSize(); });
 
     // Text from a virtual keyboard comes as inserted text, after a key event with keyCode 229 or
     // none at all, and its Enter as a line feed. xterm.js takes such text only in part (none in
