@@ -160,9 +160,8 @@
       brightYellow: '#ffff55', brightBlue: '#5555ff', brightMagenta: '#ff55ff',
       brightCyan: '#55ffff', brightWhite: '#ffffff',
     };
-    const paletteNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-      'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-      'brightCyan', 'brightWhite'];
+    // The colours of the terminal's codes 0 to 15: the theme's slots after its first four.
+    const palette = Object.values(cgaTheme).slice(4);
     // Monospaced fonts that hold every glyph of code page 437 (box drawing, blocks, Greek, maths).
     const fontStack = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, "Noto Sans Mono", ' +
       '"Liberation Mono", "Lucida Console", monospace';
@@ -277,7 +276,7 @@
 
     // The program writes the sixteen colours only, and a cell it never coloured has the theme's.
     function backgroundOf(cell) {
-      if (cell.isBgPalette()) return cgaTheme[paletteNames[cell.getBgColor()]];
+      if (cell.isBgPalette()) return palette[cell.getBgColor()];
       return cgaTheme.background;
     }
 
@@ -331,8 +330,9 @@
       return false;
     });
 
+    // (A run's end stops xterm.js's input, so its keys always have a run.)
     terminal.onData((data) => {
-      if (keys && run === keys) keys.send(data);
+      if (run === keys) keys.send(data);
     });
     terminal.onBell(ringBell);
 
