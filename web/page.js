@@ -305,6 +305,7 @@
     // screen-reader mode, and a 229 key's text after a task of its own, which can miss it), so
     // the page takes it here, before xterm.js sees it; a line feed counts as Enter. Text that
     // follows a real key's event is xterm.js's own, as is composed text.
+    // A run's end makes xterm.js's input read-only, so neither way in sends keys without a run.
     let realKeyDown = false;
     screenElement.addEventListener('keydown', (event) => {
       realKeyDown = event.keyCode !== 229;
@@ -316,7 +317,7 @@
       if (inserted && !realKeyDown) {
         event.stopPropagation();
         textarea.value = '';
-        if (keys && run === keys) keys.send((event.data ?? '\n').replace(/\r?\n/g, '\r'));
+        if (run === keys) keys.send((event.data ?? '\n').replace(/\r?\n/g, '\r'));
       }
       realKeyDown = false;
     }, true);
@@ -330,7 +331,6 @@
       return false;
     });
 
-    // (A run's end stops xterm.js's input, so its keys always have a run.)
     terminal.onData((data) => {
       if (run === keys) keys.send(data);
     });

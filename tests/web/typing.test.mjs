@@ -1,5 +1,6 @@
 // Keys reaching the console view as a person sends them beyond single key presses: a paste
-// longer than a line, and the page at rest while the program waits for the next key.
+// longer than a line, typing after the end, and the page at rest while the program waits for
+// the next key.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -40,6 +41,19 @@ describe('typing into the console view', () => {
     await session.press('Home');
     await session.type('9');
     assert.equal(await typedAnswer(session), '9' + pasted.slice(1, 240) + pasted.slice(288));
+    await session.close();
+  });
+
+  test('after the end the last screen stays: keys and virtual keyboard text change nothing', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    await session.answer('');
+    await session.type('1\x03');
+    await session.press('x');
+    const last = (await session.screen()).all();
+    await session.type('0\r');
+    await session.virtualKeyboardLine('1');
+    assert.equal((await session.screen()).all(), last);
+    assert.deepEqual(session.errors, []);
     await session.close();
   });
 
