@@ -56,6 +56,14 @@ const stop = (why) => {
     // Already gone.
   }
 };
+// Stryker ends a run it gives up on, or all of them when it stops: the tests go with it.
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+  process.on(signal, () => {
+    stop(signal);
+    fs.rmSync(scratch, { recursive: true, force: true });
+    process.exit(1);
+  });
+}
 const timer = setTimeout(() => stop(`no end after ${limitSeconds} s`), limitSeconds * 1000);
 readline.createInterface({ input: run.stdout }).on('line', (line) => {
   if (verbose) console.log(line);
