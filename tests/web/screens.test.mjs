@@ -96,6 +96,7 @@ describe('screens', () => {
     assert.ok(pixelsOf(picture, cga.blue) > picture.width * picture.height / 2, 'mostly blue');
     assert.ok(pixelsOf(picture, cga.magenta) > 1000, 'the magenta prompt');
     assert.ok(pixelsOf(picture, cga.red) > 20, 'the red title');
+    assert.equal(pixelsOf(picture, cga.white), 0, 'nothing white: the cursor is in the grey of the text');
     await session.close();
   });
 
