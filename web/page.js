@@ -124,8 +124,20 @@
     }
   }
 
-  // xterm.js and its styles, fetched the first time the console is shown.
+  // The font size of the console's cells: the largest up to 16 px with which the 80 columns fit
+  // the window (a cell of the fonts named is about 0.6 of the font size wide).
+  function consoleFontSize() {
+    const width = document.documentElement.clientWidth - 32;
+    return Math.max(6, Math.min(16, Math.floor(width / 80 / 0.6)));
+  }
+
+  // xterm.js and its styles, fetched the first time the console is shown. The screen's room is
+  // kept meanwhile (cells of DejaVu Sans Mono), so nothing moves when it comes.
   function loadConsole() {
+    const size = consoleFontSize();
+    const screen = document.getElementById('screen');
+    screen.style.minWidth = Math.ceil(80 * size * 0.6021) + 'px';
+    screen.style.minHeight = 25 * Math.ceil(size * 1.164) + 'px';
     const style = document.createElement('link');
     style.rel = 'stylesheet';
     style.href = 'xterm.css';
@@ -134,6 +146,8 @@
     script.src = 'xterm.js';
     script.onload = () => {
       consoleView = makeConsoleView();
+      screen.style.minWidth = '';
+      screen.style.minHeight = '';
       if (shown === 'console') consoleView.freshRun();
     };
     document.body.appendChild(script);
@@ -172,16 +186,9 @@
     const againButton = document.getElementById('again');
     const screenReaderSwitch = document.getElementById('screen-reader');
 
-    // The largest font up to 16 px with which the 80 columns fit the window (a cell of these
-    // fonts is about 0.6 of the font size wide).
-    function fittingFontSize() {
-      const width = document.documentElement.clientWidth - 32;
-      return Math.max(6, Math.min(16, Math.floor(width / columns / 0.6)));
-    }
-
     const terminal = new Terminal({
       cols: columns, rows: rows, scrollback: 0, theme: cgaTheme, fontFamily: fontStack,
-      fontSize: fittingFontSize(), cursorBlink: true, cursorStyle: 'underline',
+      fontSize: consoleFontSize(), cursorBlink: true, cursorStyle: 'underline',
       minimumContrastRatio: 1, drawBoldTextInBrightColors: false, screenReaderMode: false,
     });
     terminal.open(screenElement);
@@ -298,7 +305,7 @@
     }
 
     // (xterm.js acts on a change of the size only.)
-    window.addEventListener('resize', () => { terminal.options.fontSize = fittingFontSize(); });
+    window.addEventListener('resize', () => { terminal.options.fontSize = consoleFontSize(); });
 
     // Text from a virtual keyboard comes as inserted text, after a key event with keyCode 229 or
     // none at all, and its Enter as a line feed. xterm.js takes such text only in part (none in

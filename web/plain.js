@@ -98,6 +98,8 @@ class PlainView {
     for (const choice of this.choices) choice.hidden = number === (choice.dataset.line === '');
     this.form.hidden = false;
     this.asked = true;
+    // The log grows above the form: the question and its buttons stay in sight.
+    this.form.scrollIntoView({ block: 'nearest' });
     this.root.setAttribute('aria-busy', 'false');
     // A button that was pressed may have given way to the other kind: the focus stays in the
     // form, on the first answer button.

@@ -115,7 +115,10 @@ class ScriptedKeys final : public KeySource {
   void discardWaitingKeys() override {
     while (keyWaiting()) ++next_;
   }
+  void lineWanted(LineKind kind) override { linesWanted_.push_back(kind); }
   bool exhausted() const { return next_ == entries_.size(); }
+  // The kind of each line asked for, in order.
+  const std::vector<LineKind>& linesWanted() const { return linesWanted_; }
   std::size_t reads() const { return reads_; }
   // Keys typed alone and pastes whose first key has been read.
   std::size_t burstsBegun() const { return burstsBegun_; }
@@ -129,18 +132,31 @@ class ScriptedKeys final : public KeySource {
   std::size_t next_ = 0;
   std::size_t reads_ = 0;
   std::size_t burstsBegun_ = 0;
+  std::vector<LineKind> linesWanted_;
 };
 
 class RecordingOutput final : public OutputStream {
  public:
   void write(std::string_view bytes) override { bytes_.append(bytes); }
   void flush() override { ++flushes_; }
+  void attributeChanged(TextAttribute attribute) override {
+    attributes_.emplace_back(bytes_.size(), attribute);
+  }
   const std::string& bytes() const { return bytes_; }
   std::size_t flushes() const { return flushes_; }
+  // The attribute of the byte at `offset`: the last one set before it was written.
+  TextAttribute attributeAt(std::size_t offset) const {
+    TextAttribute attribute = kStartAttribute;
+    for (const auto& [from, set] : attributes_) {
+      if (from <= offset) attribute = set;
+    }
+    return attribute;
+  }
 
  private:
   std::string bytes_;
   std::size_t flushes_ = 0;
+  std::vector<std::pair<std::size_t, TextAttribute>> attributes_;
 };
 
 class NullOutput final : public OutputStream {

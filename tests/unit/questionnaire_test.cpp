@@ -1,9 +1,13 @@
-// The script's answer loop, run on redirected streams: which answers ask the statement again.
+// The script's answer loop, run on redirected streams: which answers ask the statement again; and
+// what a plain-text reader (the web page's plain view) learns beside the text: the kind of each
+// line asked for and the colours of the text.
 #include "questionnaire/questionnaire.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/test_consoles.h"
 
@@ -37,6 +41,52 @@ TEST(Questionnaire, AnAnswerGreaterThanOneAsksTheStatementAgain) {
     ASSERT_NE(answered, std::string::npos) << output;
     const std::string next = c.askedAgain ? kFirst : kSecond;
     EXPECT_EQ(output.substr(answered + typed.size(), next.size()), next);
+  }
+}
+
+// A text line for the title and the exit prompt, a number for each statement and each time it is
+// asked again; the heading and the yellow and blinking verdicts written in their colours, the
+// rest in light grey.
+TEST(Questionnaire, APlainReaderLearnsEachLineKindAndTheColours) {
+  const struct {
+    const char* answers;
+    const char* verdict;
+    bool coloured;
+    bool blinking;
+  } cases[] = {
+      {"0000000000", "You do not seem to be suffering from serious depression.", false, false},
+      {"1101100000", "You may be suffering from serious depression.", true, false},
+      {"0010000000", "You have made a very serious statement and should seek immediate help!",
+       true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    testing::TestConsole plain({false, false});
+    plain.keys.type("\r2\r");  // the first statement asked again
+    for (const char* answer = c.answers; *answer != 0; ++answer) {
+      plain.keys.code(static_cast<std::uint8_t>(*answer)).type("\r");
+    }
+    plain.keys.type("\r");
+    runQuestionnaire(plain.console);
+    using enum LineKind;
+    EXPECT_EQ(plain.keys.linesWanted(), (std::vector<LineKind>{Text, Number, Number, Number,
+                                          Number, Number, Number, Number, Number, Number, Number,
+                                          Number, Text}));
+    const std::string& output = plain.output.bytes();
+    const auto attributeOf = [&](std::string_view text) {
+      const std::size_t at = output.find(text);
+      EXPECT_NE(at, std::string::npos) << text;
+      return plain.output.attributeAt(at);
+    };
+    EXPECT_EQ(foregroundOf(attributeOf("DEPRESSION TEST")), colorNumber(CgaColor::Red));
+    const TextAttribute verdict = attributeOf(c.verdict);
+    EXPECT_EQ(foregroundOf(verdict) != colorNumber(CgaColor::LightGrey), c.coloured);
+    EXPECT_EQ(blinks(verdict), c.blinking);
+    for (const char* plainText : {"This test will help you decide.", kFirst, "Or call 1-800"}) {
+      const TextAttribute attribute = attributeOf(plainText);
+      EXPECT_EQ(foregroundOf(attribute), colorNumber(CgaColor::LightGrey)) << plainText;
+      EXPECT_FALSE(blinks(attribute)) << plainText;
+    }
   }
 }
 

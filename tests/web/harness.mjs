@@ -92,7 +92,7 @@ export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).hre
 
 // A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
 export const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  viewport: { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
     'Chrome/130.0.0.0 Mobile Safari/537.36',
 };

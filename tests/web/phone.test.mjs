@@ -5,9 +5,15 @@
 // phone numbers are links that call them. The console view, asked for, takes the same text from
 // a virtual keyboard with the screen-reader switch off and on.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite, phone } from './harness.mjs';
+import { pageDir, PageSession, pageSuite, phone } from './harness.mjs';
+
+// The README's picture of the plain view on a phone: build-web/screenshots/ by default;
+// TARVELO_SCREENSHOTS=docs refreshes the kept one.
+const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ?? path.join(pageDir, '../screenshots'));
 
 const suite = pageSuite();
 
@@ -76,7 +82,16 @@ describe('plain view on a phone', () => {
         const size = await (await session.page.$(`::-p-aria(${name})`)).boundingBox();
         assert.ok(size.width >= 48 && size.height >= 48, `${name}: ${size.width} x ${size.height}`);
       }
-      for (const answer of result.answers) await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+      for (const [index, answer] of [...result.answers].entries()) {
+        if (index === 2 && result === results[0]) {
+          fs.mkdirSync(screenshotsDir, { recursive: true });
+          await session.page.screenshot({ path: path.join(screenshotsDir, 'plain-view-phone.png') });
+        }
+        const inSight = await session.page.$eval('#answer-form', (form) =>
+          form.getBoundingClientRect().top >= 0 && form.getBoundingClientRect().bottom <= innerHeight + 1);
+        assert.ok(inSight, 'the question and its buttons in sight without scrolling');
+        await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+      }
       await assertResult(session, result);
       // Every statement's text is at least 16 CSS px.
       const smallest = await session.page.$$eval('#log .line, #prompt', (lines) =>

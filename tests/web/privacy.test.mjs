@@ -1,12 +1,14 @@
-// Nothing leaves the page and nothing is kept: after the page's own files, the browser makes no
-// request through a whole run and a fresh one; the content security policy refuses connections;
-// no cookie and no storage. The same page works opened as a local file.
+// Nothing leaves the page and nothing is kept, in either view: after the page's own files, the
+// browser makes no request through a whole run and a fresh one; the plain view never asks for
+// xterm.js; the content security policy refuses connections; no cookie and no storage. The same
+// page works opened as a local file.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { fileUrl, PageSession, pageSuite } from './harness.mjs';
+import { fileUrl, PageSession, pageSuite, phone } from './harness.mjs';
 
-const pageFiles = ['/', '/page.css', '/tarvelo.js', '/plain.js', '/page.js', '/xterm.css', '/xterm.js'];
+const plainFiles = ['/', '/page.css', '/tarvelo.js', '/plain.js', '/page.js'];
+const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();
 
@@ -20,6 +22,15 @@ async function runToTheEndAndAgain(session) {
   await session.answer('1');
 }
 
+async function runPlainToTheEndAndAgain(session) {
+  await session.tap('Continue');
+  for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+  await session.tap('Continue');
+  await session.tap('Take the test again');
+  await session.tap('Continue');
+  await session.tap('YES (1)');
+}
+
 async function storageIn(page) {
   return page.evaluate(async () => ({
     cookie: document.cookie,
@@ -31,25 +42,32 @@ async function storageIn(page) {
 }
 
 describe('privacy', () => {
-  test('served from 127.0.0.1: only the page files at load, no request after it, nothing stored', async () => {
-    const requestsBefore = suite.server.requests.length;
-    const session = await PageSession.open(suite.browser, suite.server.url);
-    assert.deepEqual(suite.server.requests.slice(requestsBefore).sort(), [...pageFiles].sort(),
-      'the server was asked for the page files only');
-    for (const url of session.requests) assert.ok(url.startsWith(suite.server.url), `request to ${url}`);
-    const atLoad = suite.server.requests.length;
+  const views = [
+    { name: 'the console view', fragment: '', files: consoleFiles, run: runToTheEndAndAgain },
+    { name: 'the plain view', fragment: '#plain', files: plainFiles, run: runPlainToTheEndAndAgain },
+  ];
+  for (const view of views) {
+    test(`served from 127.0.0.1, ${view.name}: only its page files at load, no request after it, nothing stored`, async () => {
+      const requestsBefore = suite.server.requests.length;
+      const session = await PageSession.open(suite.browser, suite.server.url + view.fragment,
+        view.fragment ? phone : undefined);
+      assert.deepEqual(suite.server.requests.slice(requestsBefore).sort(), [...view.files].sort(),
+        'the server was asked for the page files only');
+      for (const url of session.requests) assert.ok(url.startsWith(suite.server.url), `request to ${url}`);
+      const atLoad = suite.server.requests.length;
 
-    await runToTheEndAndAgain(session);
-    assert.deepEqual(session.requestsAfterLoad, [], "the browser's request log after load");
-    assert.equal(suite.server.requests.length, atLoad, 'the server heard nothing more');
-    assert.deepEqual(await session.page.evaluate(() => window.policyViolations), [],
-      'the page never tried anything its policy refuses');
-    assert.deepEqual(await storageIn(session.page),
-      { cookie: '', local: 0, session: 0, databases: 0, caches: 0 });
-    assert.deepEqual(await session.page.cookies(), []);
-    assert.deepEqual(session.errors, []);
-    await session.close();
-  });
+      await view.run(session);
+      assert.deepEqual(session.requestsAfterLoad, [], "the browser's request log after load");
+      assert.equal(suite.server.requests.length, atLoad, 'the server heard nothing more');
+      assert.deepEqual(await session.page.evaluate(() => window.policyViolations), [],
+        'the page never tried anything its policy refuses');
+      assert.deepEqual(await storageIn(session.page),
+        { cookie: '', local: 0, session: 0, databases: 0, caches: 0 });
+      assert.deepEqual(await session.page.cookies(), []);
+      assert.deepEqual(session.errors, []);
+      await session.close();
+    });
+  }
 
   test("the content security policy refuses a connection the page's script would make", async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);

@@ -147,3 +147,33 @@ describe('without WebAssembly', () => {
     });
   }
 });
+
+describe('the page as a document', () => {
+  for (const [name, fragment, device] of [['the plain view on a phone', '', phone],
+    ['the console view', '', undefined], ['the plain view on a desktop', '#plain', undefined]]) {
+    test(`${name}: one heading, a description, a language, and nothing moves while it loads`, async () => {
+      const page = await suite.browser.newPage();
+      if (device) await page.emulate(device);
+      else await page.setViewport({ width: 1000, height: 720 });
+      await page.evaluateOnNewDocument(() => {
+        window.layoutShifts = [];
+        new PerformanceObserver((list) => window.layoutShifts.push(...list.getEntries().map(
+          (shift) => `${shift.value} ${shift.sources.map((source) => source.node?.id).join(',')}`)))
+          .observe({ type: 'layout-shift', buffered: true });
+      });
+      await page.goto(suite.server.url + fragment);
+      // Until the view is filled in and a frame has been drawn after it.
+      await page.waitForFunction(() => [...document.querySelectorAll('#plain-view, #screen')]
+        .some((view) => view.getAttribute('aria-busy') === 'false'), { timeout: 10000 });
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
+      const document_ = await page.evaluate(() => ({
+        headings: document.querySelectorAll('h1').length,
+        description: document.querySelector('meta[name="description"]')?.content.length > 40,
+        lang: document.documentElement.lang,
+        shifts: window.layoutShifts,
+      }));
+      assert.deepEqual(document_, { headings: 1, description: true, lang: 'en', shifts: [] });
+      await page.close();
+    });
+  }
+});
