@@ -13,6 +13,9 @@
   let consoleView = null;  // made when the console is first shown
   let shown = null;        // the view of the run in progress
   let run = null;          // the typed bytes of the run in progress
+  // tarvelo.js comes after this script, so that xterm.js, when the console is shown first, is
+  // fetched meanwhile: the first run starts once the document is parsed.
+  let documentParsed = false;
 
   // The console is legible with its 80 x 25 cells at 12 CSS px text (a cell about 7.2 x 14 px)
   // and the line under it inside the viewport.
@@ -115,13 +118,13 @@
     shown = name;
     plainSection.hidden = name !== 'plain';
     consoleSection.hidden = name !== 'console';
-    if (name === 'plain') {
-      startPlainRun();
-    } else if (consoleView) {
-      consoleView.freshRun();
-    } else {
-      loadConsole();
-    }
+    if (!consoleView && name === 'console') loadConsole();
+    if (documentParsed) startShownRun();
+  }
+
+  function startShownRun() {
+    if (shown === 'plain') startPlainRun();
+    else if (consoleView) consoleView.freshRun();
   }
 
   // The font size of the console's cells: the largest up to 16 px with which the 80 columns fit
@@ -148,7 +151,7 @@
       consoleView = makeConsoleView();
       screen.style.minWidth = '';
       screen.style.minHeight = '';
-      if (shown === 'console') consoleView.freshRun();
+      if (shown === 'console' && documentParsed) consoleView.freshRun();
     };
     document.body.appendChild(script);
   }
@@ -369,4 +372,8 @@
   });
 
   show(viewAsked());
+  document.addEventListener('DOMContentLoaded', () => {
+    documentParsed = true;
+    if (noWasm.hidden) startShownRun();
+  });
 })();

@@ -149,8 +149,8 @@ function appendWithPhoneLinks(element, text) {
 function helpLine() {
   const help = document.createElement('p');
   help.className = 'help';
-  appendWithPhoneLinks(help, 'Please reach out now: in the United States call or text 988 (the ' +
-    '988 Suicide & Crisis Lifeline), or call 1-800-273-8255. Elsewhere, call your local ' +
-    'emergency number or a local crisis line.');
+  appendWithPhoneLinks(help, 'Please reach out now: in the United States call or text 988, the ' +
+    'Suicide & Crisis Lifeline, or call 1-800-273-8255, which reaches the same lifeline. ' +
+    'Elsewhere, call your local emergency number or a local crisis line.');
   return help;
 }

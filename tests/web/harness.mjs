@@ -310,6 +310,18 @@ export class PageSession {
     await this.settle();
   }
 
+  // Text composed as an input method does (each step shown, then committed), without Enter.
+  async composeText(text) {
+    const cdp = this.cdp ??= await this.page.createCDPSession();
+    for (let length = 1; length <= text.length; length += 1) {
+      await cdp.send('Input.imeSetComposition',
+        { text: text.slice(0, length), selectionStart: length, selectionEnd: length });
+    }
+    await cdp.send('Input.insertText', { text });
+    // xterm.js takes the committed text after a task of its own, before a person's next key.
+    await this.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  }
+
   async close() {
     await this.page.close();
   }

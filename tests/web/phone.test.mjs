@@ -187,6 +187,21 @@ describe('plain view on a phone', () => {
 
 describe('console view on a phone', () => {
   for (const screenReader of [false, true]) {
+    test(`composed text is taken once, screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
+      const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
+      if (screenReader) await session.page.tap('#screen-reader');
+      await session.page.tap('#screen');
+      await session.page.waitForFunction(() =>
+        document.activeElement === window.tarveloTest.terminal.textarea);
+      await session.virtualKeyboardLine('');
+      await session.composeText('ab');
+      await session.virtualKeyboardLine('');
+      const screen = await session.screen();
+      assert.equal(screen.text(4).trimEnd(), answered(0, 'ab'));
+      assert.equal(screen.text(6).trimEnd(), 'Redo from start');
+      await session.close();
+    });
+
     for (const result of results) {
       test(`a virtual keyboard's text reaches "${result.name}", screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
         const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
