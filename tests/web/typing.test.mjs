@@ -44,7 +44,7 @@ describe('typing into the console view', () => {
     await session.close();
   });
 
-  test('after the end the last screen stays: keys and virtual keyboard text change nothing', async () => {
+  test('after the end the last screen stays: keys and virtual keyboard text change nothing, Shift+Tab leads to a fresh run', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     await session.answer('');
     await session.type('1\x03');
@@ -53,6 +53,11 @@ describe('typing into the console view', () => {
     await session.type('0\r');
     await session.virtualKeyboardLine('1');
     assert.equal((await session.screen()).all(), last);
+    // Shift+Tab leaves the screen for the fresh run's button.
+    await session.page.keyboard.down('Shift');
+    await session.page.keyboard.press('Tab');
+    await session.page.keyboard.up('Shift');
+    assert.equal(await session.page.evaluate(() => document.activeElement.id), 'again');
     assert.deepEqual(session.errors, []);
     await session.close();
   });
