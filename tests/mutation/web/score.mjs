@@ -58,7 +58,7 @@ for (const [file, { source, mutants }] of Object.entries(report.files)) {
       }
     } else {
       counts.other += 1;  // compile or runtime errors, ignored mutants
-      console.log(`${mutant.status}: ${where}`);
+      if (mutant.status !== 'Ignored') console.log(`${mutant.status}: ${where}`);
     }
   }
   rows.push(counts);
