@@ -12,7 +12,7 @@
 #include "frame_cost.h"
 #include "model_session.h"
 #include "process_runs.h"
-#include "pty_session.h"
+#include "pty_steps.h"
 #include "report_table.h"
 #include "session_script.h"
 

@@ -365,12 +365,6 @@
     if (name !== shown) show(name);
   });
 
-  // A run's exit unwinds its instance with an ExitStatus, which may surface as a rejected
-  // promise of the key wait it resumed from: that is the end of the run, not an error.
-  window.addEventListener('unhandledrejection', (event) => {
-    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
-  });
-
   show(viewAsked());
   document.addEventListener('DOMContentLoaded', () => {
     documentParsed = true;

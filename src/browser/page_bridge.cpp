@@ -28,6 +28,8 @@ EM_ASYNC_JS(void, jsWaitForKeyBytes, (int timeoutMilliseconds), {
 
 EM_JS(void, jsDiscardKeyBytes, (), { Module.page.discardKeys(); });
 
+EM_JS(void, jsReportRunEnd, (int status), { Module.onExit(status); });
+
 }  // namespace
 
 bool plainTextWanted() { return jsPlainTextWanted() != 0; }
@@ -47,5 +49,7 @@ void waitForKeyBytes(int timeoutMilliseconds) { jsWaitForKeyBytes(timeoutMillise
 void discardKeyBytes() { jsDiscardKeyBytes(); }
 
 void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+void reportRunEnd(int status) { jsReportRunEnd(status); }
 
 }  // namespace tarvelo::page

@@ -26,5 +26,9 @@ void waitForKeyBytes(int timeoutMilliseconds);
 void discardKeyBytes();
 // Suspends the run for a while; keys typed meanwhile are kept.
 void sleep(int milliseconds);
+// Tells the page that the run ended with `status`. The run then returns from main rather than
+// exiting: an exit unwinds the instance by a throw, which a run resumed from a key wait turns
+// into a rejected promise nobody can handle.
+void reportRunEnd(int status);
 
 }  // namespace tarvelo::page

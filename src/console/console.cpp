@@ -43,7 +43,6 @@ void Console::showCursor(CursorShape shape) {
   flushOutput();
 }
 
-void Console::hideCursor() { cursor_.visible = false; }
 void Console::ringBell() { route_->bell(); }
 
 void Console::present() {

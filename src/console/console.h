@@ -65,7 +65,6 @@ class Console {
   void toggleFunctionKeyLine();
   // Showing the cursor is the moment the user looks: the frame is drawn.
   void showCursor(CursorShape shape);
-  void hideCursor();
   void ringBell();
   // Draws the model as it stands, cursor hidden.
   void present();

@@ -139,7 +139,6 @@ void LineEditor::begin() {
   shownIndex_ = 0;
   complete_ = false;
   keepCursorOffRightEdge();  // a prompt that ended in the last column
-  console_.hideCursor();
 }
 
 bool LineEditor::step() {
@@ -147,7 +146,6 @@ bool LineEditor::step() {
   if (!keys.keyWaiting()) putPendingIntoLine();
   console_.showCursor(insertMode_ ? CursorShape::Insert : CursorShape::Overwrite);
   const Key key = keys.readKey();
-  console_.hideCursor();
   handleKey(key);
   return complete_;
 }

@@ -43,7 +43,8 @@ void complainAboutStandardOutput(int cause) {
 // Gives back whether the run asks for plain lines.
 bool followCommandLine(int argc, char** argv) {
   const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
-  const CommandLine commandLine = readCommandLine({argc > 0 ? argv + 1 : argv, count});
+  // argv ends with a null pointer, so argv + 1 stays within it even when argc is 0.
+  const CommandLine commandLine = readCommandLine({argv + 1, count});
   std::string refusal = "tarvelo: ";
   switch (commandLine.request) {
     case CommandLine::Request::Run: return commandLine.plainLines;

@@ -1,16 +1,13 @@
 #include "screen/text_screen.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "errors/run_time_error.h"
 
 namespace tarvelo {
 
 TextScreen::TextScreen(int width, int rows)
-    : width_(width), rows_(rows), cells_(static_cast<std::size_t>(width * rows)) {
-  if (width < 8 || rows < 2) throw std::invalid_argument("screen geometry");
-}
+    : width_(width), rows_(rows), cells_(static_cast<std::size_t>(width * rows)) {}
 
 void TextScreen::setColor(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)

@@ -36,6 +36,7 @@ constexpr bool lineEndBeforeText(int column, int width, std::size_t textLength) 
 
 class TextScreen {
  public:
+  // A width of 40 or 80 (a key slot of the function-key row is 8 cells), at least 2 rows.
   explicit TextScreen(int width = 80, int rows = 25);
 
   int width() const { return width_; }

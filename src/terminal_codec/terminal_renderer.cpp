@@ -11,8 +11,6 @@ namespace tarvelo {
 
 std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
                                      TerminalSize size) {
-  size.rows = std::max(size.rows, 1);
-  size.columns = std::max(size.columns, 1);
   out_.clear();
   const bool geometryChanged = screen.width() != width_ || screen.rows() != rows_;
   if (!valid_ || size != size_ || geometryChanged) {

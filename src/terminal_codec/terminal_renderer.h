@@ -23,6 +23,7 @@
 
 namespace tarvelo {
 
+// The window as the terminal reports it; a report of no rows or columns is not taken.
 struct TerminalSize {
   int rows = 24;
   int columns = 80;

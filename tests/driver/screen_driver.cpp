@@ -6,7 +6,7 @@
 // SCRIPT holds one operation per line (text arguments run to the end of the line; the escapes
 // \xHH and a doubled backslash stand for single bytes):
 //   color F B | locate R C | cls | print TEXT | write TEXT | putc CODE | newline | keyline
-//   cursor R C (setCursor) | show overwrite|insert | hide | present | bell | close
+//   cursor R C (setCursor) | show overwrite|insert | present | bell | close
 //   key          read one key and log it to the --keys file
 //   checkpoint   present, dump the model to FILE.N (N counts from 1), then wait for a key
 //   sleep MS
@@ -113,9 +113,6 @@ int run(int argc, char** argv) {
         cursorShape = shape == "insert" ? CursorShape::Insert : CursorShape::Overwrite;
         console.showCursor(cursorShape);
         cursorShown = true;
-      } else if (op == "hide") {
-        console.hideCursor();
-        cursorShown = false;
       } else if (op == "present") {
         console.present();
         cursorShown = false;

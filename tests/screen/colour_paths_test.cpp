@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 
 namespace tarvelo::screen_test {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 namespace {

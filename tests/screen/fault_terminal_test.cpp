@@ -14,7 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "screen/harness.h"
+#include "support/pipes.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -129,48 +130,59 @@ TEST(HostileTerminal, ClosedStandardOutputBesideATerminalEndsWithStatusOne) {
 }
 
 // The terminal goes away (its master side closed) while a prompt waits, with SIGHUP ignored as
-// under nohup: reading the keyboard fails, the program ends with a device error, status 1.
+// under nohup: reading the keyboard fails, or, with the answers coming from a pipe, drawing the
+// next screen does; either way the program ends with a device error, status 1.
 TEST(HostileTerminal, HangUpWithSighupIgnoredEndsWithStatusOne) {
-  int master = -1;
-  int slave = -1;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
-  testing::Launch launch;
-  launch.terminal = slave;
-  launch.stdinSetup = launch.stdoutSetup = launch.stderrSetup = testing::StreamSetup::Terminal;
-  launch.inheritOnly.emplace();
-  launch.environment = {"TERM=xterm", "LANG=C.UTF-8"};
-  launch.ignoredSignals = {SIGHUP};
-  testing::StartedProgram program(launch);
-  close(slave);
-  ASSERT_TRUE(program.started());
-  std::string seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (seen.find("To begin") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  ASSERT_NE(seen.find("To begin"), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  close(master);
+  for (const bool keysFromThePipe : {false, true}) {
+    const std::string label = keysFromThePipe ? "answers from a pipe" : "keys from the terminal";
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    testing::Launch launch;
+    launch.terminal = slave;
+    using testing::StreamSetup;
+    launch.stdinSetup = keysFromThePipe ? StreamSetup::Pipe : StreamSetup::Terminal;
+    launch.stdoutSetup = launch.stderrSetup = testing::StreamSetup::Terminal;
+    launch.inheritOnly.emplace();
+    launch.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+    launch.ignoredSignals = {SIGHUP};
+    testing::StartedProgram program(launch);
+    close(slave);
+    ASSERT_TRUE(program.started()) << label;
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.find("To begin") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(seen.find("To begin"), std::string::npos) << label;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    close(master);
+    // A whole run's answers, which the program could finish with had it not lost its screen.
+    if (keysFromThePipe) {
+      testing::writeAll(program.input(), "\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n\n");
+      program.closeInput();
+    }
 
-  while (!program.ended() && std::chrono::steady_clock::now() < deadline) {
-    program.wait(WNOHANG);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!program.ended() && std::chrono::steady_clock::now() < deadline) {
+      program.wait(WNOHANG);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!program.ended()) FAIL() << label << ": the program did not end after the hang-up";
+    const int status = program.waitStatus();
+    ASSERT_TRUE(WIFEXITED(status)) << label << ": ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << label;
   }
-  if (!program.ended()) FAIL() << "the program did not end after the hang-up";
-  const int status = program.waitStatus();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

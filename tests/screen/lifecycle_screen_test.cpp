@@ -1,11 +1,12 @@
 // What a person reads at a terminal where the program does not draw its screen: a wrong command
 // line, a standard output that fails beside the terminal, and a whole session on TERM=dumb.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -58,18 +59,32 @@ TEST(StandardOutputFailingBesideATerminal, OneLineSaysWhy) {
   }
 }
 
+struct PromptedLine {
+  const char* prompt;  // how the output ends when the line is typed
+  const char* line;
+};
+
+// Types each line once its prompt has come, as a person would; typed earlier, the terminal's echo
+// would run ahead of the prompt.
+void typeAtPrompts(PtySession& session, const std::vector<PromptedLine>& steps) {
+  std::size_t typedAt = 0;
+  for (const PromptedLine& step : steps) {
+    ASSERT_TRUE(session.waitUntil([&] {
+      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
+    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
+    session.type(std::string(step.line) + "\r");
+    typedAt = session.output().size();
+  }
+}
+
 // TERM=dumb, and --plain on any terminal, leave the terminal in its own line mode, which echoes
 // each line as it is typed: the session reads as any plain-line program's, each typed line once,
-// after its prompt. Each line is typed when its prompt has come, as a person would; typed
-// earlier, the echo would run ahead.
+// after its prompt.
 class PlainLines : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PlainLines, AWholeSessionShowsEachTypedLineOnce) {
   const bool byOption = GetParam();
-  const struct {
-    const char* prompt;  // how the output ends when the line is typed
-    const char* line;
-  } steps[] = {
+  const std::vector<PromptedLine> steps = {
       {"To begin, push <ENTER> ", ""},
       {"blue and sad. ", "1"},
       {"used to do. ", "a,b"},
@@ -91,14 +106,8 @@ TEST_P(PlainLines, AWholeSessionShowsEachTypedLineOnce) {
   std::vector<std::string> command{TARVELO_BINARY};
   if (byOption) command.emplace_back("--plain");
   PtySession session(command, options);
-  std::size_t typedAt = 0;
-  for (const auto& step : steps) {
-    ASSERT_TRUE(session.waitUntil([&] {
-      return session.output().size() > typedAt && session.output().ends_with(step.prompt);
-    })) << "waiting for \"" << step.prompt << "\"" << session.transcript();
-    session.type(std::string(step.line) + "\r");
-    typedAt = session.output().size();
-  }
+  typeAtPrompts(session, steps);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(session.waitForExit()) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
   // Row 1 is the empty row the title begins with; the last Enter's echo ends the session.
@@ -170,6 +179,25 @@ Press <ENTER> to EXIT.
 
 INSTANTIATE_TEST_SUITE_P(DumbTerminalOrOption, PlainLines, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "PlainOption" : "TermDumb"; });
+
+// With the terminal's echo turned off (stty -echo) nothing shows a typed line but the program:
+// it writes each line after its prompt itself, once.
+TEST(DumbTerminal, WithEchoOffTheProgramShowsEachTypedLine) {
+  PtyOptions options;
+  options.environment["TERM"] = "dumb";
+  PtySession session({"/bin/sh", "-c", "stty -echo; exec \"$0\"", TARVELO_BINARY}, options);
+  typeAtPrompts(session, {{"To begin, push <ENTER> ", ""}, {"blue and sad. ", "1"},
+                          {"used to do. ", "0"}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(session.waitForText("if I were dead. ")) << session.transcript();
+  EXPECT_NE(session.screen().text().find("\n1. I feel downhearted, blue and sad. 1\n"
+                                         "2. I don't enjoy the things that I used to do. 0\n"
+                                         "3. I feel others would be better off if I were dead."),
+            std::string::npos)
+      << session.transcript();
+  session.sendSignal(SIGTERM);
+  EXPECT_TRUE(session.waitForExit());
+}
 
 }  // namespace
 }  // namespace tarvelo::screen_test

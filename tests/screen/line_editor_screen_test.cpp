@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "unit/privacy_trace.h"
 
 namespace tarvelo::screen_test {

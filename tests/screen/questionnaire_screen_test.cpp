@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/text_attribute.h"
 #include "support/screen_assert.h"
 

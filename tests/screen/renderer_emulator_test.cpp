@@ -7,7 +7,7 @@
 #include "terminal_codec/colour_rendition.h"
 #include "terminal_codec/escape_sequences.h"
 #include "terminal_codec/terminal_renderer.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 
 namespace tarvelo::screen_test {
@@ -24,12 +24,15 @@ void PrintTo(const Geometry& geometry, std::ostream* out) {
 
 class RendererOnEmulator : public ::testing::TestWithParam<Geometry> {};
 
-// Runs a script, presenting frames where it says so, and checks the emulator after each one.
+// Runs a script, presenting frames where it says so, and checks the emulator after each one. The
+// terminal starts full of the shell's text, which the first frame must wipe beside the model too.
 void runAndCompare(const std::vector<std::string>& script, Geometry geometry, RenderOptions options,
                    const std::string& label) {
   TextScreen screen;
   TerminalRenderer renderer(options);
   Emulator emulator(geometry.rows, geometry.columns, options.utf8);
+  for (int row = 1; row <= geometry.rows; ++row)
+    emulator.feed(std::string(static_cast<std::size_t>(geometry.columns), '$') + "\r\n");
   const TerminalSize size{geometry.rows, geometry.columns};
   CursorView cursor;
   for (std::size_t step = 0; step < script.size(); ++step) {

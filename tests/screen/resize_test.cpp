@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 namespace {

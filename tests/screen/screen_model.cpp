@@ -59,6 +59,9 @@ std::string paintedOutsideTheScreen(const Emulator& emulator) {
       if (cell.foreground != kDefaultColour || cell.background != kDefaultColour)
         return "cell " + std::to_string(row) + "," + std::to_string(column) + " has fg " +
                std::to_string(cell.foreground) + " bg " + std::to_string(cell.background);
+      if (cell.character != U' ' && cell.character != 0)
+        return "cell " + std::to_string(row) + "," + std::to_string(column) + " holds U+" +
+               std::to_string(static_cast<std::uint32_t>(cell.character));
     }
   }
   return "";

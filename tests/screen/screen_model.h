@@ -9,7 +9,7 @@
 
 #include "console/display.h"
 #include "screen/text_screen.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 
@@ -34,7 +34,7 @@ struct ModelCells {
 
 // The glyph a terminal shows for a code: code page 437 in UTF-8, else ASCII with stand-ins.
 // The first cell beside or below the program's 80 x 25 screen that has a colour of its own
-// (not the terminal's default), described; "" when there is none.
+// (not the terminal's default) or a character, described; "" when there is none.
 std::string paintedOutsideTheScreen(const Emulator& emulator);
 
 char32_t expectedCharacter(std::uint8_t code, bool utf8);

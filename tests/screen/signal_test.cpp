@@ -14,7 +14,7 @@
 #include <string>
 
 #include "terminal_codec/escape_sequences.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
@@ -160,12 +160,17 @@ TEST(SmallAfterResize, HalfTypedLineWaitsThroughTheNoticeAndTypingGoesOn) {
   EXPECT_EQ(session.screen().bells(), 1);
 }
 
-// The break key ends the run under the notice; the shell's prompt then starts on the row below it.
+// The break key ends the run under the notice, also in one read with refused keys; the shell's
+// prompt then starts on the row below it.
 TEST(SmallAtTheEnd, BreakLeavesTheNoticeAndAFreshRowBelowIt) {
   PtyOptions options;
   options.rows = 20;
   PtySession session({TARVELO_BINARY}, options);
   ASSERT_TRUE(session.waitForText("larger.")) << session.transcript();
+  // Typed in one go with other keys, which ring the bell, the break key still breaks.
+  session.type("ab\x03");
+  ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 2; }))
+      << session.screen().bells() << session.transcript();
   ASSERT_TRUE(session.typeUntilExit(keys::CtrlC)) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_TRUE(screenShows(session.screen(), R"(

@@ -2,10 +2,15 @@
 // left as it was found on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <string>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 
 namespace tarvelo::screen_test {
@@ -90,16 +95,99 @@ TEST(TerminalUnderTheProgram, SignalsWhileWaitingRestoreTheModes) {
   }
 }
 
-TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
-  PtySession session({TARVELO_BINARY});
+// The signals the program ignores while it runs, from /proc/<pid>/status.
+std::uint64_t ignoredSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigIgn:")) return std::stoull(line.substr(7), nullptr, 16);
+  return 0;
+}
+
+// Started with signals ignored, as nohup and a shell's background jobs start programs, the
+// program keeps them ignored: they neither end it nor make it draw again.
+TEST(TerminalUnderTheProgram, SignalsIgnoredAtTheStartStayIgnored) {
+  PtySession session({"/bin/sh", "-c", "trap '' HUP INT QUIT TERM TSTP WINCH; exec \"$0\"",
+                      TARVELO_BINARY});
   ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
   ASSERT_TRUE(session.waitForCursorShown());
+  const std::uint64_t ignored = ignoredSignals(session.pid());
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH}) {
+    EXPECT_NE(ignored & (std::uint64_t{1} << (sig - 1)), 0u) << strsignal(sig);
+    const std::size_t before = session.output().size();
+    session.sendSignal(sig);
+    EXPECT_TRUE(session.waitQuiet()) << strsignal(sig) << session.transcript();
+    EXPECT_EQ(session.output().size(), before) << strsignal(sig);
+  }
   session.type("\x03");
   ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
   ASSERT_TRUE(session.typeUntilExit("x"));
   EXPECT_EQ(session.exitStatus(), 0);
+  expectModesAsFound(session, "signals ignored");
+}
+
+TEST(TerminalUnderTheProgram, BreakKeyEndLeavesTheModes) {
+  PtySession session({TARVELO_BINARY});
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  // A key typed in one go after the break key dies with it; keys pressed in haste as the prompt
+  // comes (one held down, repeating) are thrown away after the pause; only the next ends the wait.
+  session.type("\x03y");
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  session.type(std::string(300, 'x'));
+  EXPECT_FALSE(session.waitForExit()) << session.transcript();
+  session.type("x");
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_TRUE(session.screen().contains("*Break*"));
   expectModesAsFound(session, "break key");
+}
+
+// With standard output redirected and no controlling terminal (a new session, as setsid leaves
+// it), the screen is drawn on standard input, the terminal the keys come from: the typed line
+// shows there, the printed text goes to the file, and the terminal is given back as found.
+TEST(TerminalUnderTheProgram, WithoutAControllingTerminalTheScreenIsStandardInput) {
+  PtyOptions options;
+  options.stdoutPath =
+      ::testing::TempDir() + "tarvelo-no-controlling-terminal-" + std::to_string(getpid());
+  PtySession session({"setsid", "-w", TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+  EXPECT_NE(termiosDifferences(session.modesAtStart(), session.modesNow()), "");  // raw mode
+  session.type("12");
+  ASSERT_TRUE(session.waitForText("12")) << session.transcript();
+  session.type("\x03");
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectModesAsFound(session, "no controlling terminal");
+  std::ifstream file(*options.stdoutPath);
+  const std::string printed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printed.find("To begin, push <ENTER>"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("*Break*"), std::string::npos) << printed;
+  std::remove(options.stdoutPath->c_str());
+}
+
+// At the bottom of the screen the any-key wait's line breaks scroll it: after its key, the prompt
+// stands one row higher and the bottom row of the screen is empty.
+TEST(TerminalUnderTheProgram, TheAnyKeyWaitEndsWithALineBreak) {
+  PtyOptions options;
+  options.rows = 26;  // the whole frame stays in view after the end
+  PtySession session({TARVELO_BINARY}, options);
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\r");
+  for (int refusal = 0; refusal < 8; ++refusal) {  // each one takes three rows
+    ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+    ASSERT_TRUE(session.waitQuiet()) << session.transcript();
+    session.type("a\r");
+  }
+  ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
+  ASSERT_TRUE(session.waitQuiet()) << session.transcript();
+  session.type("\x03");
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  ASSERT_TRUE(session.typeUntilExit("x"));
+  EXPECT_EQ(session.screen().rowText(22), "1. I feel downhearted, blue and sad. *Break*")
+      << session.transcript();
+  EXPECT_EQ(session.screen().rowText(23), "Hit any key to return to system");
+  EXPECT_EQ(session.screen().rowText(24), "");
 }
 
 // The text cursor was set to the screen's light grey with the first frame, before any text, and

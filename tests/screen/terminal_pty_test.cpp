@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "console/key.h"
-#include "screen/harness.h"
+#include "support/pty_session.h"
 #include "screen/screen_model.h"
 #include "support/screen_assert.h"
 
@@ -243,6 +243,45 @@ TEST(TerminalModes, StopAndContinueGiveTheShellItsModesAndRedraw) {
   expectTerminalAsFound(*session, "after a stop", 1);
 }
 
+// A process's state letter from /proc: 'T' while stopped.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() ? '?' : text[end + 2];
+}
+
+// Stopped from the terminal and continued by the shell's bg, the program draws its frame again
+// but leaves the terminal in the shell's modes: raw mode is only taken in the foreground.
+TEST(TerminalModes, ContinuedInTheBackgroundLeavesTheShellsModes) {
+  PtySession shell({"/bin/bash", "-c", "set -m; \"$0\"; bg; wait", TARVELO_BINARY});
+  ASSERT_TRUE(shell.waitForText("To begin")) << shell.transcript();
+  ASSERT_TRUE(shell.waitForCursorShown()) << shell.transcript();
+  const pid_t job = shell.foregroundProcessGroup();
+  ASSERT_GT(job, 0);
+  ASSERT_NE(job, shell.pid());
+  const termios programModes = shell.modesNow();
+  ASSERT_NE(termiosDifferences(shell.modesAtStart(), programModes), "");
+  kill(-job, SIGTSTP);  // as the terminal's Ctrl+Z
+  // The shell has the terminal again, and the job, continued, has drawn its frame once more.
+  auto framesDrawn = [&] {
+    std::size_t count = 0;
+    for (auto at = shell.output().find("DEPRESSION TEST"); at != std::string::npos;
+         at = shell.output().find("DEPRESSION TEST", at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_TRUE(shell.waitUntil([&] {
+    return framesDrawn() == 2 && shell.foregroundProcessGroup() == shell.pid() &&
+           processState(job) != 'T';
+  })) << shell.transcript();
+  ASSERT_TRUE(shell.catchUp());
+  EXPECT_EQ(termiosDifferences(shell.modesAtStart(), shell.modesNow()), "");
+  kill(-job, SIGTERM);
+  ASSERT_TRUE(shell.waitForExit()) << shell.transcript();
+  EXPECT_EQ(termiosDifferences(shell.modesAtStart(), shell.modesNow()), "");
+}
+
 TEST(DriverOnTerminal, ResizeWhileWaitingRedrawsTheFrame) {
   DriverRun run;
   auto session = run.start({"color 7 1", "cls", "print still here", "locate 25 1", "write bottom",
@@ -259,16 +298,20 @@ TEST(DriverOnTerminal, ResizeWhileWaitingRedrawsTheFrame) {
   ASSERT_TRUE(session->waitForExit());
 }
 
+// The terminal's width counts whether the keys come from it or standard input is redirected.
 TEST(DriverOnTerminal, FortyColumnTerminalGetsAFortyColumnModel) {
-  DriverRun run;
-  PtyOptions options;
-  options.columns = 40;
-  auto session = run.start({"print " + std::string(45, 'x')}, options);
-  ASSERT_TRUE(session->waitForExit());
-  const ModelCells model = ModelCells::readDump(run.dump());
-  EXPECT_EQ(model.width, 40);
-  EXPECT_EQ(session->screen().rowText(1), "xxxxx");  // one row up after the end
-  EXPECT_EQ(differencesFromModel(session->screen(), model.leftOnTerminal(25)), "");
+  for (const bool keysRedirected : {false, true}) {
+    DriverRun run;
+    PtyOptions options;
+    options.columns = 40;
+    if (keysRedirected) options.stdinPath = "/dev/null";
+    auto session = run.start({"print " + std::string(45, 'x')}, options);
+    ASSERT_TRUE(session->waitForExit());
+    const ModelCells model = ModelCells::readDump(run.dump());
+    EXPECT_EQ(model.width, 40) << keysRedirected;
+    EXPECT_EQ(session->screen().rowText(1), "xxxxx");  // one row up after the end
+    EXPECT_EQ(differencesFromModel(session->screen(), model.leftOnTerminal(25)), "");
+  }
 }
 
 TEST(DriverOnTerminal, GlyphsFollowTheLocale) {

@@ -41,7 +41,7 @@ std::vector<Key> decodeAll(KeyDecoder& decoder, const std::vector<std::string>& 
 }
 
 struct DecodeCase {
-  const char* bytes;
+  std::string bytes;
   std::vector<Key> keys;
 };
 
@@ -50,7 +50,7 @@ void expectDecodes(const std::vector<DecodeCase>& cases, std::uint8_t erase = 12
     KeyDecoder decoder(erase);
     const auto keys = decodeAll(decoder, {c.bytes});
     std::string bytes;
-    for (char b : std::string(c.bytes))
+    for (char b : c.bytes)
       bytes += std::to_string(static_cast<unsigned char>(b)) + " ";
     ASSERT_EQ(keys.size(), c.keys.size()) << bytes;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -77,6 +77,8 @@ TEST(KeyDecoder, XtermCursorAndEditingKeysWithModifiers) {
       {"\x1B[1;6D", {named(E::CtrlLeft)}},  // Ctrl+Shift
       {"\x1B[1;2C", {named(E::Right)}},     // Shift changes nothing on the cursor pad
       {"\x1B[1;3C", {named(E::Other)}},     // Alt
+      {"\x1B[1;9C", {named(E::Other)}},     // Meta, as Alt
+      {"\x1B[1;13D", {named(E::Other)}},    // Meta+Ctrl
       {"\x1B[1;5A", {named(E::Other)}},     // Ctrl+Up has no use
       {"\x1B[2~", {named(E::Insert)}},
       {"\x1B[3~", {named(E::Delete)}},
@@ -101,6 +103,9 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[14~", {fn(4)}},
       {"\x1B[15~", {fn(5)}},
       {"\x1B[17~", {fn(6)}},
+      {"\x1B[18~", {fn(7)}},
+      {"\x1B[19~", {fn(8)}},
+      {"\x1B[20~", {fn(9)}},
       {"\x1B[21~", {fn(10)}},
       {"\x1B[23~", {fn(11)}},
       {"\x1B[24~", {fn(12)}},
@@ -109,8 +114,30 @@ TEST(KeyDecoder, FunctionKeysOfEachFamily) {
       {"\x1B[[A", {fn(1)}},  // Linux console
       {"\x1B[[E", {fn(5)}},
       {"\x1B[25~", {modifiedFn(3)}},  // Shift+F3 on rxvt and the Linux console
+      {"\x1B[26~", {modifiedFn(4)}},
+      {"\x1B[28~", {modifiedFn(5)}},
+      {"\x1B[29~", {modifiedFn(6)}},
+      {"\x1B[31~", {modifiedFn(7)}},
       {"\x1B[34~", {modifiedFn(10)}},
       {"\x1BO2P", {modifiedFn(1)}},  // old xterm: modifier inside SS3
+  });
+}
+
+// The numeric keypad in application mode types what its keys show, from its first key (*) to its
+// last (9), Enter included.
+TEST(KeyDecoder, ApplicationKeypadTypesItsCharacters) {
+  expectDecodes({
+      {"\x1BOj", {ch('*')}},
+      {"\x1BOk", {ch('+')}},
+      {"\x1BOm", {ch('-')}},
+      {"\x1BOn", {ch('.')}},
+      {"\x1BOo", {ch('/')}},
+      {"\x1BOp", {ch('0')}},
+      {"\x1BOy", {ch('9')}},
+      {"\x1BOM", {ch(13)}},  // keypad Enter
+      {"\x1BOX", {ch('=')}},
+      {"\x1BOi", {named(E::Other)}},  // just before the keypad
+      {"\x1BO5y", {ch('9')}},         // a modifier does not change what the keypad types
   });
 }
 
@@ -122,7 +149,7 @@ TEST(KeyDecoder, RxvtModifierSuffixes) {
       {"\x1B[6^", {named(E::CtrlPageDown)}},
       {"\x1B[7^", {named(E::CtrlHome)}},
       {"\x1B[8^", {named(E::CtrlEnd)}},
-      {"\x1B[7$", {named(E::Home)}},
+      {"\x1B[7$x", {named(E::Home), ch('x')}},
       {"\x1B[8@", {named(E::CtrlEnd)}},
       {"\x1B[11^", {modifiedFn(1)}},
       {"\x1B[23$", {modifiedFn(11)}},
@@ -182,6 +209,14 @@ TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
       {"\x1B[9;2u", {named(E::ShiftTab)}},
       {"\x1B[97;3u", {altLetter('A')}},
       {"\x1B[127;5u", {ch(127)}},  // Ctrl+Backspace
+      {"\x1B[127u", {ch(8)}},      // Backspace as kitty reports it
+      {"\x1B[27;2;127~", {ch(8)}},  // Shift+Backspace under modifyOtherKeys
+      {"\x1B[27;5;8~", {ch(127)}},  // Ctrl+Backspace sent as Ctrl+H
+      {"\x1B[97;9u", {altLetter('A')}},   // Meta+a, as Alt
+      {"\x1B[27;5;97~", {ch(1)}},         // Ctrl+a, the first letter
+      {"\x1B[27;5;122~", {ch(26)}},       // Ctrl+z, the last letter
+      {"\x1B[27;5;45~", {ch(31)}},        // Ctrl+-, as the PC keyboard gives it
+      {"\x1B[27;5;95~", {ch(31)}},        // Ctrl+_
   });
   std::vector<DecodeCase> eraseIsBackspace = {
       {"\x08", {ch(8)}},
@@ -212,6 +247,16 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xF0\x9F\x98\x80", {named(E::Unmappable)}},
       {"\xE9x", {ch(130), ch('x')}},       // a lone Latin-1 é
       {"\xC0\xAF", {named(E::Unmappable), named(E::Unmappable)}},  // overlong: two Latin-1 bytes
+      // Overlong after E0 (below A0): each byte on its own, à then ¿.
+      {"\xE0\x9F\xBF", {ch(133), named(E::Unmappable), ch(168)}},
+      {"\xE0\xA0\x80", {named(E::Unmappable)}},  // U+0800, the first three-byte character
+      // A surrogate (ED A0..): í, the no-break space, and a lone continuation byte.
+      {"\xED\xA0\x80", {ch(161), ch(255), named(E::Unmappable)}},
+      {"\xF0\x90\x80\x80", {named(E::Unmappable)}},  // U+10000, the first four-byte one
+      // Overlong after F0 (below 90) and beyond U+10FFFF after F4 (90 on): byte by byte.
+      {"\xF0\x8F\xBF\xBF", {named(E::Unmappable), named(E::Unmappable), ch(168), ch(168)}},
+      {"\xF4\x90\x80\x80",
+       {ch(147), named(E::Unmappable), named(E::Unmappable), named(E::Unmappable)}},
   });
 }
 
@@ -225,6 +270,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"\x1B[[Z", {named(E::Other)}},
       {"\x1BOz", {named(E::Other)}},
       {"\x1B[12\x03", {ch(3)}},  // a control byte breaks the sequence; it counts on its own
+      {"\x1B\x1B[12\x03", {ch(3)}},  // the same after Alt's Esc
+      // Cut at 64 bytes, a sequence is skipped through its final byte, a '$' at the cut too.
+      {"\x1B[" + std::string(62, '1') + "$xy", {ch('y')}},
   });
 }
 

@@ -177,6 +177,11 @@ TEST(LineEditorKeys, WordMoves) {
       {"one, two<Home><^F><^F>", "one, two", 8},
       {"a1_b2<Home><CtrlRight>", "a1_b2", 3},       // the underscore separates words
       {"x  ..  <Home><CtrlRight>", "x  ..  ", 7},
+      // Digits and both cases, to the ends of each range, make one word...
+      {"09azAZ x<Home><CtrlRight>", "09azAZ x", 7},
+      // ...and the characters just beside those ranges each end one.
+      {"a@b[c`d{e/f:g<CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft>",
+       "a@b[c`d{e/f:g", 2},
   };
   for (const auto& c : cases) expectEdit(c);
 }

@@ -56,6 +56,7 @@ const ScanCase kCases[] = {
     {"1 e 2", kAccepted, 100.0f},
     {"1 2 . 5 E - 1", kAccepted, 1.25f},
     {"\r1\r", kAccepted, 1.0f},
+    {"\r-1", kAccepted, -1.0f},
     {"1\r2", kAccepted, 12.0f},
     {"1!\r", kAccepted, 1.0f, '\r', 3},
     {"&H1\r", kAccepted, 1.0f, '\r', 4},
@@ -88,8 +89,12 @@ const ScanCase kCases[] = {
     {"x", kAccepted, 0.0f, 'X', 1},
     {"Y", kAccepted, 0.0f, 'Y', 1},
     {"1,", kAccepted, 1.0f, ',', 2},
+    {"1:", kAccepted, 1.0f, ':', 2},  // the characters beside the digits and the letters
+    {"1`", kAccepted, 1.0f, '`', 2},
+    {"1{", kAccepted, 1.0f, '{', 2},
     {"1,2", kAccepted, 1.0f, ',', 2},
     {"1..", kAccepted, 1.0f, '.', 3},
+    {"0..", kAccepted, 0.0f, '.', 3},  // a zero is a digit too
     {"..5", kAccepted, 0.0f, '5', 3},
     {"1.5.2", kAccepted, 1.5f, '.', 4},
     {"1-", kAccepted, 1.0f, '-', 2},
@@ -136,6 +141,8 @@ const ScanCase kCases[] = {
     {"-&H1", kMismatch, kAnyValue},
     {"+&H1", kMismatch, kAnyValue},
     {"1E400%", kMismatch, kAnyValue},  // the mismatch is reported before the overflow
+    {"0%", kAccepted, 0.0f},
+    {"00&", kAccepted, 0.0f},
     {"-32768%", kAccepted, -32768.0f},
     {"32767%", kAccepted, 32767.0f},
     {"40000&", kAccepted, 40000.0f},
@@ -143,6 +150,7 @@ const ScanCase kCases[] = {
     {"2147483647&", kAccepted, 2147483648.0f},
     // The radix form.
     {"&H10", kAccepted, 16.0f},
+    {" \t&H10", kAccepted, 16.0f},
     {"&h1f", kAccepted, 31.0f},
     {"&ha", kAccepted, 10.0f},
     {"&h-a", kAccepted, -10.0f},

@@ -9,7 +9,8 @@ import { describe, test } from 'node:test';
 
 import { PageSession, pageSuite, phone } from './harness.mjs';
 
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const axeFile = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const axeSource = fs.readFileSync(axeFile, 'utf8');
 const suite = pageSuite();
 
 // Every rule axe-core has, best practices included. Evaluated through the browser's debugging
@@ -17,7 +18,8 @@ const suite = pageSuite();
 async function findings(session) {
   await session.page.evaluate(axeSource);
   return session.page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'], elementRef: true });
+    const result = await window.axe.run(document,
+      { resultTypes: ['violations'], elementRef: true });
     return result.violations.flatMap((violation) => violation.nodes.map((node) => ({
       rule: violation.id, impact: violation.impact, target: node.target.join(' '),
       inScreen: Boolean(node.element?.closest('#screen')), summary: node.failureSummary,
@@ -25,16 +27,18 @@ async function findings(session) {
   });
 }
 
-const yesOrNo = (answer) => (answer === '1' ? 'YES (1)' : 'NO (0)');
+// The taps of a whole run: Continue, then a button for each answer.
+const tapsFor = (answers) =>
+  ['Continue', ...[...answers].map((answer) => (answer === '1' ? 'YES (1)' : 'NO (0)'))];
 
 describe('axe-core', () => {
   const plainStates = [
     { name: 'the title', steps: [] },
     { name: 'a statement', steps: ['Continue'] },
     { name: '"Redo from start"', steps: ['Continue'], typed: 'abc' },
-    { name: 'not depressed', steps: ['Continue', ...'0000000000'].map((step) => (step.length === 1 ? yesOrNo(step) : step)) },
-    { name: 'may suffer', steps: ['Continue', ...'1101100000'].map((step) => (step.length === 1 ? yesOrNo(step) : step)) },
-    { name: 'serious statement', steps: ['Continue', ...'0010000000'].map((step) => (step.length === 1 ? yesOrNo(step) : step)) },
+    { name: 'not depressed', steps: tapsFor('0000000000') },
+    { name: 'may suffer', steps: tapsFor('1101100000') },
+    { name: 'serious statement', steps: tapsFor('0010000000') },
   ];
   for (const state of plainStates) {
     test(`the plain view on ${state.name}: no finding`, async () => {
@@ -67,7 +71,8 @@ describe('axe-core', () => {
     await check('serious statement');
     await session.page.click('#screen-reader');
     await check('screen reader mode');
-    assert.match(await session.page.$eval('#screen-hint', (line) => line.textContent), /Plain view/);
+    const hint = await session.page.$eval('#screen-hint', (line) => line.textContent);
+    assert.match(hint, /Plain view/);
     assert.ok(seen.length > 0, 'the CGA colours are found');
     await session.close();
   });

@@ -1,6 +1,7 @@
-// The web page as a person uses it: Debian's Chromium, headless, driven by puppeteer-core, with
-// keys typed as keyboard events and the screen read back from xterm.js's buffer cell by cell.
-// The page is served from 127.0.0.1 by a small static server, or opened as a file.
+// The web page as a person uses it: Debian's Chromium (or Firefox ESR, through WebDriver BiDi),
+// headless, driven by puppeteer-core, with keys typed as keyboard events and the screen read back
+// from xterm.js's buffer cell by cell. The page is served from 127.0.0.1 by a small static
+// server, or opened as a file. WebKit is driven from webkit.mjs with the same page-side parts.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -24,21 +25,40 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
-function chromiumPath() {
-  if (process.env.TARVELO_CHROMIUM) return process.env.TARVELO_CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+// The answers to the ten statements that reach each of the three results, and its verdict.
+export const results = [
+  { name: 'not depressed', answers: '1000001000',
+    verdict: 'You do not seem to be suffering from serious depression.' },
+  { name: 'may suffer', answers: '1101001000',
+    verdict: 'You may be suffering from serious depression.' },
+  { name: 'serious statement', answers: '0010000000',
+    verdict: 'You have made a very serious statement and should seek immediate help!' },
+];
+
+function commandPath(name) {
+  return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
 }
 
-export async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--hide-scrollbars', '--mute-audio'];
-  // Chromium refuses to start as root with its sandbox; nobody else loses it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: false, userDataDir: profile, args,
-  });
+const engines = {
+  chromium: () => {
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--hide-scrollbars', '--mute-audio'];
+    // Chromium refuses to start as root with its sandbox; nobody else loses it.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ?? commandPath('chromium');
+    return { executablePath, headless: false, args };
+  },
+  // puppeteer-core speaks WebDriver BiDi to Firefox, which Firefox ESR has built in.
+  firefox: () => ({
+    browser: 'firefox', executablePath: process.env.TARVELO_FIREFOX ?? commandPath('firefox-esr'),
+    headless: true,
+  }),
+};
+
+export async function launchBrowser(engine = 'chromium') {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tarvelo-${engine}-`));
+  const browser = await puppeteer.launch({ ...engines[engine](), userDataDir: profile });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -49,26 +69,44 @@ export async function launchBrowser() {
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for.
-export async function servePage(dir = pageDir) {
+const probeName = 'test-probe.js';
+
+// Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for. With `probe`,
+// index.html first loads what PageSession adds to a new document (watchThePage, recordTroubles),
+// for a browser driver that cannot add a script itself.
+export async function servePage(dir = pageDir, { probe = false } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (probe && name === `/${probeName}`) {
+      response.writeHead(200, { 'Content-Type': contentTypes['.js'] })
+        .end(`(${watchThePage})();\n(${recordTroubles})();\n`);
+      return;
+    }
     const file = path.join(dir, name === '/' ? 'index.html' : name);
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
+    let body = fs.readFileSync(file);
+    if (probe && name === '/') {
+      body = body.toString().replace('<head>', `<head><script src="${probeName}"></script>`);
+    }
     response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    response.end(body);
   });
+  const connections = [];
+  server.on('connection', (socket) => connections.push(socket));
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
+    // Every byte sent so far, headers included: what the browser was sent over the wire.
+    bytesSent: () => connections.reduce((total, socket) => total + socket.bytesWritten, 0),
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
@@ -88,6 +126,83 @@ export function pageSuite() {
   return suite;
 }
 
+// Runs in the page before its own scripts: keeps what a browser's console would show as an
+// error (an uncaught exception, a rejected promise nobody handled, a file that did not load, a
+// request the page's policy refused, a console.error call) in window.pageTroubles, and the
+// policy's refusals also in window.policyViolations.
+export function recordTroubles() {
+  window.pageTroubles = [];
+  window.policyViolations = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    const violation = `${event.violatedDirective} ${event.blockedURI}`;
+    window.policyViolations.push(violation);
+    window.pageTroubles.push(`refused by the policy: ${violation}`);
+  });
+  window.addEventListener('error', (event) => {
+    window.pageTroubles.push(event instanceof ErrorEvent ? `uncaught: ${event.message}`
+      : `not loaded: ${event.target.src ?? event.target.href}`);
+  }, true);
+  window.addEventListener('unhandledrejection', (event) => {
+    window.pageTroubles.push(`rejected promise: ${event.reason?.name ?? event.reason}`);
+  });
+  const consoleError = console.error.bind(console);
+  console.error = (...parts) => {
+    window.pageTroubles.push(`console.error: ${parts.join(' ')}`);
+    consoleError(...parts);
+  };
+}
+
+// In the page: the program waits (or its run has ended) with all it wrote on the page: the shown
+// view is no longer busy.
+export function settledInPage() {
+  const view = document.getElementById('plain-view').hidden
+    ? document.getElementById('screen') : document.getElementById('plain-view');
+  return view.getAttribute('aria-busy') === 'false';
+}
+
+// In the page: the 25 rows of 80 cells, each its character, foreground and background as RGB,
+// and blink.
+export function readScreenInPage() {
+  const { terminal } = window.tarveloTest;
+  const theme = terminal.options.theme;
+  const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+    'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+    'brightCyan', 'brightWhite'];
+  const colour = (palette, rgb, value, fallback) => {
+    if (palette) return theme[names[value]].toLowerCase();
+    if (rgb) return '#' + value.toString(16).padStart(6, '0');
+    return fallback.toLowerCase();
+  };
+  const buffer = terminal.buffer.active;
+  const out = [];
+  for (let y = 0; y < terminal.rows; y += 1) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    const cells = [];
+    for (let x = 0; x < terminal.cols; x += 1) {
+      const cell = line.getCell(x);
+      cells.push({
+        char: cell.getChars() || ' ',
+        fg: colour(cell.isFgPalette(), cell.isFgRGB(), cell.getFgColor(), theme.foreground),
+        bg: colour(cell.isBgPalette(), cell.isBgRGB(), cell.getBgColor(), theme.background),
+        blink: cell.isBlink() !== 0,
+      });
+    }
+    out.push(cells);
+  }
+  return out;
+}
+
+// In the page: the plain view's log, its lines in order.
+export function logLinesInPage() {
+  return [...document.querySelectorAll('#log .line')].map((line) => line.textContent);
+}
+
+// In the page: the line the program waits on, the label of the plain view's answer form.
+export function promptInPage() {
+  const form = document.getElementById('answer-form');
+  return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
+}
+
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
 
 // A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
@@ -101,13 +216,10 @@ export const phone = {
 // the page makes (through the global that xterm.js defines), when its frames are parsed, and the
 // runs of the program with their exit (through the factory tarvelo.js defines). Nothing of it is
 // in the page as shipped.
-function watchThePage() {
+export function watchThePage() {
   const watched = { terminal: null, runs: 0, running: false, exitStatus: null,
     firstFrameAt: null, lastFrameAt: null };
   window.tarveloTest = watched;
-  window.policyViolations = [];
-  document.addEventListener('securitypolicyviolation',
-    (event) => window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
   const wrapOnce = (name, wrap) => {
     let value;
     Object.defineProperty(window, name, {
@@ -153,14 +265,17 @@ function watchThePage() {
 // One open page: typing, waiting until the program waits for a key, reading the screen.
 // `device` is a viewport, or `phone` above.
 export class PageSession {
-  // With `reducedMotion` the page asks for prefers-reduced-motion: reduce.
-  static async open(browser, url, device = { width: 1000, height: 720 }, { reducedMotion } = {}) {
+  // With `reducedMotion` the page asks for prefers-reduced-motion: reduce; `inPage` are more
+  // functions to run in the page before its scripts.
+  static async open(browser, url, device = { width: 1000, height: 720 }, { reducedMotion, inPage = [] } = {}) {
     const page = await browser.newPage();
     if (device.viewport) await page.emulate(device);
     else await page.setViewport(device);
     if (reducedMotion) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     const session = new PageSession(page);
     await page.evaluateOnNewDocument(watchThePage);
+    await page.evaluateOnNewDocument(recordTroubles);
+    for (const setUp of inPage) await page.evaluateOnNewDocument(setUp);
     await page.goto(url);
     await session.settle();
     session.loaded = true;
@@ -186,11 +301,7 @@ export class PageSession {
   // Until the program waits (or its run has ended) with all it wrote on the page: the shown
   // view is no longer busy.
   async settle() {
-    await this.page.waitForFunction(() => {
-      const view = document.getElementById('plain-view').hidden
-        ? document.getElementById('screen') : document.getElementById('plain-view');
-      return view.getAttribute('aria-busy') === 'false';
-    }, { timeout: 10000, polling: 5 });
+    await this.page.waitForFunction(settledInPage, { timeout: 10000, polling: 5 });
   }
 
   // Types text key by key; CR, LF and CR LF are Enter, 0x03 is Ctrl+C. Settles after each Enter
@@ -226,6 +337,11 @@ export class PageSession {
     await this.page.keyboard.up('Control');
   }
 
+  async click(selector) {
+    await this.page.click(selector);
+    await this.settle();
+  }
+
   state() {
     return this.page.evaluate(() => {
       const { runs, running, exitStatus } = window.tarveloTest;
@@ -235,36 +351,13 @@ export class PageSession {
 
   // The 25 rows of 80 cells: character, foreground and background as RGB, and blink.
   async screen() {
-    const rows = await this.page.evaluate(() => {
-      const { terminal } = window.tarveloTest;
-      const theme = terminal.options.theme;
-      const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-        'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-        'brightCyan', 'brightWhite'];
-      const colour = (palette, rgb, value, fallback) => {
-        if (palette) return theme[names[value]].toLowerCase();
-        if (rgb) return '#' + value.toString(16).padStart(6, '0');
-        return fallback.toLowerCase();
-      };
-      const buffer = terminal.buffer.active;
-      const out = [];
-      for (let y = 0; y < terminal.rows; y += 1) {
-        const line = buffer.getLine(buffer.viewportY + y);
-        const cells = [];
-        for (let x = 0; x < terminal.cols; x += 1) {
-          const cell = line.getCell(x);
-          cells.push({
-            char: cell.getChars() || ' ',
-            fg: colour(cell.isFgPalette(), cell.isFgRGB(), cell.getFgColor(), theme.foreground),
-            bg: colour(cell.isBgPalette(), cell.isBgRGB(), cell.getBgColor(), theme.background),
-            blink: cell.isBlink() !== 0,
-          });
-        }
-        out.push(cells);
-      }
-      return out;
-    });
+    const rows = await this.page.evaluate(readScreenInPage);
     return new Screen(rows);
+  }
+
+  // Everything the console showed as an error, and what the page itself caught of it.
+  async troubles() {
+    return [...this.errors, ...await this.page.evaluate(() => window.pageTroubles)];
   }
 
   // Moves the keyboard's starting point to the top of the document, where Tab from the
@@ -281,13 +374,12 @@ export class PageSession {
 
   // The plain view's log: the program's lines as the page shows them, in order.
   logLines() {
-    return this.page.$$eval('#log .line', (lines) => lines.map((line) => line.textContent));
+    return this.page.evaluate(logLinesInPage);
   }
 
   // The line the program waits on, as the label of the answer form.
   prompt() {
-    return this.page.$eval('#answer-form', (form) =>
-      (form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent));
+    return this.page.evaluate(promptInPage);
   }
 
   // Taps the visible button of this accessible name, as a finger does, and waits for the

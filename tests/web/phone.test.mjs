@@ -9,11 +9,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { pageDir, PageSession, pageSuite, phone } from './harness.mjs';
+import { pageDir, PageSession, pageSuite, phone, results } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
 // TARVELO_SCREENSHOTS=docs refreshes the kept one.
-const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ?? path.join(pageDir, '../screenshots'));
+const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
+  path.join(pageDir, '../screenshots'));
 
 const suite = pageSuite();
 
@@ -28,14 +29,6 @@ const statements = [
   "8. My mind isn't as clear as it used to be.",
   '9. I get tired for no reason.',
   '10. I feel hopeless about the future.',
-];
-const results = [
-  { name: 'not depressed', answers: '1000001000',
-    verdict: 'You do not seem to be suffering from serious depression.' },
-  { name: 'may suffer', answers: '1101001000',
-    verdict: 'You may be suffering from serious depression.' },
-  { name: 'serious statement', answers: '0010000000',
-    verdict: 'You have made a very serious statement and should seek immediate help!' },
 ];
 
 const openPhone = () => PageSession.open(suite.browser, suite.server.url, phone);
@@ -85,10 +78,13 @@ describe('plain view on a phone', () => {
       for (const [index, answer] of [...result.answers].entries()) {
         if (index === 2 && result === results[0]) {
           fs.mkdirSync(screenshotsDir, { recursive: true });
-          await session.page.screenshot({ path: path.join(screenshotsDir, 'plain-view-phone.png') });
+          const file = path.join(screenshotsDir, 'plain-view-phone.png');
+          await session.page.screenshot({ path: file });
         }
-        const inSight = await session.page.$eval('#answer-form', (form) =>
-          form.getBoundingClientRect().top >= 0 && form.getBoundingClientRect().bottom <= innerHeight + 1);
+        const inSight = await session.page.$eval('#answer-form', (form) => {
+          const place = form.getBoundingClientRect();
+          return place.top >= 0 && place.bottom <= innerHeight + 1;
+        });
         assert.ok(inSight, 'the question and its buttons in sight without scrolling');
         await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
       }
@@ -161,10 +157,10 @@ describe('plain view on a phone', () => {
       links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
       shown: element.getBoundingClientRect().height > 0,
     }));
-    assert.match(alert.text, /You have made a very serious statement and should seek immediate help!/);
+    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
     assert.match(alert.text, /988/);
     assert.match(alert.text, /1-800-273-8255/);
-    assert.ok(alert.links.includes('tel:988') && alert.links.includes('tel:18002738255'), alert.links);
+    assert.deepEqual([...new Set(alert.links)].sort(), ['tel:18002738255', 'tel:988']);
     assert.ok(alert.shown);
     const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
       [...new Set(links.map((link) => link.getAttribute('href')))].sort());

@@ -12,6 +12,10 @@ const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();
 
+// What the server was asked for since `start`. The browser also asks for the page's icon (a
+// file of the page folder) when it keeps none for the site yet, at a moment of its own choosing.
+const askedSince = (start) => suite.server.requests.slice(start).filter((url) => url !== '/icon.png');
+
 async function runToTheEndAndAgain(session) {
   await session.answer('');
   for (const answer of '0010000000') await session.answer(answer);
@@ -44,21 +48,22 @@ async function storageIn(page) {
 describe('privacy', () => {
   const views = [
     { name: 'the console view', fragment: '', files: consoleFiles, run: runToTheEndAndAgain },
-    { name: 'the plain view', fragment: '#plain', files: plainFiles, run: runPlainToTheEndAndAgain },
+    { name: 'the plain view', fragment: '#plain', files: plainFiles,
+      run: runPlainToTheEndAndAgain },
   ];
   for (const view of views) {
     test(`served from 127.0.0.1, ${view.name}: only its page files at load, no request after it, nothing stored`, async () => {
       const requestsBefore = suite.server.requests.length;
       const session = await PageSession.open(suite.browser, suite.server.url + view.fragment,
         view.fragment ? phone : undefined);
-      assert.deepEqual(suite.server.requests.slice(requestsBefore).sort(), [...view.files].sort(),
+      assert.deepEqual(askedSince(requestsBefore).sort(), [...view.files].sort(),
         'the server was asked for the page files only');
       for (const url of session.requests) assert.ok(url.startsWith(suite.server.url), `request to ${url}`);
       const atLoad = suite.server.requests.length;
 
       await view.run(session);
       assert.deepEqual(session.requestsAfterLoad, [], "the browser's request log after load");
-      assert.equal(suite.server.requests.length, atLoad, 'the server heard nothing more');
+      assert.deepEqual(askedSince(atLoad), [], 'the server heard nothing more');
       assert.deepEqual(await session.page.evaluate(() => window.policyViolations), [],
         'the page never tried anything its policy refuses');
       assert.deepEqual(await storageIn(session.page),

@@ -105,7 +105,9 @@ describe('recorded sessions sent through the plain view', () => {
         assert.deepEqual(log, plainLines(output));
         assert.equal(state.running, false, 'the run ended');
         const statusFile = path.join(transcriptsDir, `${name}.status`);
-        if (fs.existsSync(statusFile)) assert.equal(state.exitStatus, Number(read('.status').trim()));
+        if (fs.existsSync(statusFile)) {
+          assert.equal(state.exitStatus, Number(read('.status').trim()));
+        }
       }
       assert.deepEqual(session.errors, []);
       await session.close();

@@ -22,8 +22,8 @@ describe('choosing the view', () => {
     { name: 'a desktop window', device: { width: 1000, height: 720 }, shown: consoleShown },
     { name: 'a phone', device: phone, shown: plainShown },
     { name: 'a phone held sideways', device: { width: 844, height: 390 }, shown: plainShown },
-    { name: 'a desktop window with #plain', device: { width: 1000, height: 720 }, fragment: '#plain',
-      shown: plainShown },
+    { name: 'a desktop window with #plain', device: { width: 1000, height: 720 },
+      fragment: '#plain', shown: plainShown },
     { name: 'a phone with #console', device: phone, fragment: '#console', shown: consoleShown },
     { name: 'a desktop window asking for reduced motion', device: { width: 1000, height: 720 },
       reducedMotion: true, shown: plainShown },
@@ -52,7 +52,8 @@ describe('choosing the view', () => {
     assert.equal((await session.screen()).text(2).trim(), 'DEPRESSION TEST');
     await session.answer('');
     await session.answer('1');
-    assert.equal((await session.screen()).text(5).trim(), "2. I don't enjoy the things that I used to do.");
+    assert.equal((await session.screen()).text(5).trim(),
+      "2. I don't enjoy the things that I used to do.");
     await session.page.click('#view-switch');
     await session.settle();
     assert.deepEqual(await shownView(session), plainShown);
@@ -105,7 +106,8 @@ describe('the keyboard alone', () => {
       await session.page.keyboard.press('Tab');
       walk.push(await focused());
     }
-    assert.deepEqual(walk, ['view-switch', 'screen', 'screen-reader', 'tel:988', 'tel:18002738255']);
+    assert.deepEqual(walk,
+      ['view-switch', 'screen', 'screen-reader', 'tel:988', 'tel:18002738255']);
     // Shift+Tab typed nothing into the line.
     await session.page.click('#screen');
     await session.answer('');
@@ -165,7 +167,8 @@ describe('the page as a document', () => {
       // Until the view is filled in and a frame has been drawn after it.
       await page.waitForFunction(() => [...document.querySelectorAll('#plain-view, #screen')]
         .some((view) => view.getAttribute('aria-busy') === 'false'), { timeout: 10000 });
-      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
+      await page.evaluate(() =>
+        new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
       const document_ = await page.evaluate(() => ({
         headings: document.querySelectorAll('h1').length,
         description: document.querySelector('meta[name="description"]')?.content.length > 40,

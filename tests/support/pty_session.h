@@ -1,7 +1,7 @@
-// Screens as a person sees them: a program runs in a pseudo-terminal of a given size, its output
-// goes into libvterm (support/emulator.h), and tests read the emulator's cells back -- characters
-// as Unicode, colours as CGA colour numbers, blink -- type keys, wait for texts, and read the exit
-// status and the terminal's modes before and after.
+// A program in a pseudo-terminal of a given size, for the screen tests and the benchmarks: its
+// output goes into libvterm (support/emulator.h), and the caller reads the emulator's cells back
+// -- characters as Unicode, colours as CGA colour numbers, blink -- types keys, waits for texts,
+// and reads the exit status and the terminal's modes before and after.
 //
 //   PtySession session({TARVELO_BINARY});
 //   ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
@@ -9,7 +9,9 @@
 //   EXPECT_EQ(session.screen().cell(3, 5).character, U'Y');
 //   EXPECT_EQ(session.screen().cell(3, 5).foreground, 14);  // yellow
 //
-// Waits have a generous deadline and report success; nothing is asserted about time.
+// Waits have a generous deadline and report success; nothing is asserted about time. A wait that
+// cannot succeed any more fails at once: the program has ended or stopped, or it waits for a key
+// with every typed byte read and nothing written for a while (see waitsForKey).
 #pragma once
 
 #include <sys/types.h>
@@ -69,6 +71,10 @@ struct PtyOptions {
   bool utf8Emulator = true;
 };
 
+// How long the program must have written nothing, after the last key, signal or resize, before a
+// wait takes its waiting for a key as final.
+inline constexpr std::chrono::milliseconds kQuietBeforeGivingUp{400};
+
 class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
@@ -86,8 +92,8 @@ class PtySession {
   void resize(int rows, int columns);
 
   // Each wait reads the program's output until the condition holds (true) or the deadline, the
-  // program's exit or its stop comes first (false): a stopped program fails the wait at once
-  // instead of holding it to its deadline.
+  // program's exit, its stop or its idle wait for a key comes first (false): a wait that nothing
+  // but the test could end fails at once instead of holding the test to its deadline.
   bool waitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds deadline = kDeadline);
   bool waitForText(std::string_view utf8Text, std::chrono::milliseconds deadline = kDeadline);
@@ -103,6 +109,10 @@ class PtySession {
                  std::chrono::milliseconds deadline = kDeadline);
   // Until the program has ended; its whole output has been read then.
   bool waitForExit(std::chrono::milliseconds deadline = kDeadline);
+  // Reads until no output has come for `settle` after some came, or for `patience` when none
+  // came, without taking the program's end: the bytes read. For measuring a key's frame.
+  std::size_t readUntilSettled(std::chrono::milliseconds settle,
+                               std::chrono::milliseconds patience);
   // Types the bytes again every `interval` until the program ends: for a wait that throws away
   // the keys typed before it is ready ("Hit any key" after its pause).
   bool typeUntilExit(std::string_view bytes,
@@ -110,13 +120,20 @@ class PtySession {
                      std::chrono::milliseconds deadline = kDeadline);
 
   bool exited() const { return program_->ended(); }
+  // Idle in a wait for a key that has no time limit, with no typed byte left unread: nothing
+  // will change on the screen until a key, a signal or a resize comes.
+  bool waitsForKey() const;
   // Stopped (SIGSTOP, SIGTSTP...) and not continued since; stopSignal() says by which signal.
   bool stopped() const { return stopSignal_ != 0; }
   int stopSignal() const { return stopSignal_; }
   // The exit status, or -1 when it ended by a signal (then see terminatingSignal) or still runs.
   int exitStatus() const;
   int terminatingSignal() const;
+  // The status as waitpid gave it, once the program has ended.
+  int waitStatus() const { return program_->waitStatus(); }
   pid_t pid() const { return program_->pid(); }
+  // The terminal's foreground process group: the job a shell started, or -1.
+  pid_t foregroundProcessGroup() const;
 
   Emulator& screen() { return emulator_; }
   const Emulator& screen() const { return emulator_; }
@@ -134,6 +151,8 @@ class PtySession {
   std::size_t pump(std::chrono::milliseconds wait);
   // Takes the program's end, stop or continuation if one has come.
   void reap();
+  // After a quiet spell since the last output or action: the program waits for a key for good.
+  bool idleForGood();
 
   Emulator emulator_;
   int master_ = -1;
@@ -141,6 +160,8 @@ class PtySession {
   std::unique_ptr<testing::StartedProgram> program_;
   int stopSignal_ = 0;
   int cursorShowsSeen_ = 0;
+  Clock::time_point lastActivity_ = Clock::now();  // the last output, key, signal or resize
+  bool gaveUpIdle_ = false;  // the last failed wait found the program waiting for a key
   std::size_t outputSeen_ = 0;  // output_.size() at the end of the last waitForCursorShown
   termios modesAtStart_{};
   std::optional<termios> modesAtExit_;

@@ -1,13 +1,16 @@
 // The pty harness when the program does not wait as a test expects: it stops (Ctrl+Z reaching a
-// terminal that still signals, or a stop signal) or it ends. Each wait then says so at once.
+// terminal that still signals, or a stop signal), it ends, or it has drawn another frame than the
+// one awaited and waits for a key. Each wait then says so at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -46,6 +49,34 @@ TEST(PtyHarness, WaitingForQuietNoticesThatTheProgramHasEnded) {
   EXPECT_TRUE(session.screen().contains("tarvelo")) << session.transcript();  // all of it read
   EXPECT_NE(session.transcript().find("the program exited with status 0"), std::string::npos)
       << session.transcript();
+}
+
+// A fault that draws the wrong frame shows that frame in the failure, not the suite's time limit.
+TEST(PtyHarness, AWaitForAFrameThatIsNotComingFailsOnceTheProgramWaitsForAKey) {
+  struct Case {
+    const char* label;
+    std::map<std::string, std::optional<std::string>> environment;
+    std::string_view shownText;
+  };
+  const Case cases[] = {
+      {"the program's own key wait", {}, "To begin"},
+      {"the terminal's line mode (TERM=dumb)", {{"TERM", "dumb"}}, "To begin"},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options;
+    options.environment = c.environment;
+    PtySession session({TARVELO_BINARY}, options);
+    EXPECT_FALSE(session.waitForText("never on the screen", kForEver)) << c.label;
+    EXPECT_TRUE(session.screen().contains(c.shownText)) << c.label << session.transcript();
+    EXPECT_NE(session.transcript().find("the program waits for a key"), std::string::npos)
+        << c.label << session.transcript();
+    EXPECT_FALSE(session.waitForExit(kForEver)) << c.label;
+    // A key ends that wait: the next frame comes.
+    session.type("\r");
+    EXPECT_TRUE(session.waitForText("1. I feel downhearted")) << c.label << session.transcript();
+    EXPECT_EQ(session.transcript().find("the program waits for a key"), std::string::npos)
+        << c.label << session.transcript();
+  }
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
-#include "screen/harness.h"
+#include "support/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -36,6 +38,19 @@ std::vector<std::string> environmentFor(const PtyOptions& options) {
   std::vector<std::string> entries;
   for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
   return entries;
+}
+
+// The system call the process is blocked in and its arguments, from /proc/<pid>/syscall; empty
+// when it runs or the file cannot be read.
+std::vector<unsigned long long> blockedSystemCall(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::vector<unsigned long long> values;
+  std::string word;
+  while (file >> word) {
+    if (word == "running") return {};
+    values.push_back(std::stoull(word, nullptr, 0));
+  }
+  return values;
 }
 
 }  // namespace
@@ -72,9 +87,13 @@ PtySession::~PtySession() {
   if (slave_ >= 0) close(slave_);
 }
 
-void PtySession::type(std::string_view bytes) { testing::writeAll(master_, bytes); }
+void PtySession::type(std::string_view bytes) {
+  lastActivity_ = Clock::now();
+  testing::writeAll(master_, bytes);
+}
 
 void PtySession::sendSignal(int signal) {
+  lastActivity_ = Clock::now();
   program_->kill(signal);
   if (signal == SIGCONT) stopSignal_ = 0;
 }
@@ -84,6 +103,7 @@ void PtySession::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   emulator_.resize(rows, columns);
+  lastActivity_ = Clock::now();
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
@@ -97,7 +117,35 @@ std::size_t PtySession::pump(std::chrono::milliseconds wait) {
   const std::string_view bytes(buffer, static_cast<std::size_t>(got));
   output_.append(bytes);
   emulator_.feed(bytes);
+  lastActivity_ = Clock::now();
   return bytes.size();
+}
+
+// The key waits of the program: ppoll with no time limit (the terminal's), poll with none, or a
+// blocking read (the terminal's own line mode). A timed wait (the lone Esc's) or a sleep (the
+// any-key pause) ends by itself, so it is not final.
+bool PtySession::waitsForKey() const {
+  if (program_->ended() || stopped()) return false;
+  int unread = 0;
+  if (ioctl(slave_, FIONREAD, &unread) != 0 || unread != 0) return false;
+  const std::vector<unsigned long long> call = blockedSystemCall(program_->pid());
+  if (call.size() < 4) return false;
+  switch (call[0]) {
+    case SYS_ppoll: return call[3] == 0;
+#ifdef SYS_poll
+    case SYS_poll: return static_cast<int>(call[3]) < 0;
+#endif
+    case SYS_read: return true;
+    default: return false;
+  }
+}
+
+bool PtySession::idleForGood() {
+  if (Clock::now() - lastActivity_ < kQuietBeforeGivingUp || !waitsForKey()) return false;
+  // Whatever it wrote before it began to wait is on the screen now.
+  catchUp();
+  gaveUpIdle_ = true;
+  return true;
 }
 
 void PtySession::reap() {
@@ -134,6 +182,7 @@ bool PtySession::catchUp(std::chrono::milliseconds deadline) {
 bool PtySession::waitUntil(const std::function<bool()>& condition,
                            std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
+  gaveUpIdle_ = false;
   for (;;) {
     if (condition()) return true;
     if (program_->ended() || stopped() || Clock::now() >= end) return false;
@@ -143,6 +192,7 @@ bool PtySession::waitUntil(const std::function<bool()>& condition,
         catchUp();
         return condition();
       }
+      if (idleForGood()) return condition();
     }
   }
 }
@@ -195,12 +245,23 @@ bool PtySession::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millise
 
 bool PtySession::waitForExit(std::chrono::milliseconds deadline) {
   const auto end = Clock::now() + deadline;
+  gaveUpIdle_ = false;
   while (!program_->ended() && !stopped() && Clock::now() < end) {
-    if (pump(std::chrono::milliseconds(10)) == 0) reap();
+    if (pump(std::chrono::milliseconds(10)) == 0) {
+      reap();
+      if (!program_->ended() && idleForGood()) return false;
+    }
   }
   if (!program_->ended()) return false;
   catchUp();
   return true;
+}
+
+std::size_t PtySession::readUntilSettled(std::chrono::milliseconds settle,
+                                         std::chrono::milliseconds patience) {
+  std::size_t got = 0;
+  while (const std::size_t bytes = pump(got > 0 ? settle : patience)) got += bytes;
+  return got;
 }
 
 bool PtySession::typeUntilExit(std::string_view bytes, std::chrono::milliseconds interval,
@@ -228,7 +289,9 @@ std::string PtySession::transcript() const {
   if (!program_->ended()) {
     state += stopped() ? "is stopped by signal " + std::to_string(stopSignal_) + " (" +
                              strsignal(stopSignal_) + ")"
-                       : "runs";
+             : gaveUpIdle_ ? "waits for a key, and nothing came for " +
+                                 std::to_string(kQuietBeforeGivingUp.count()) + " ms"
+                           : "runs";
   } else if (terminatingSignal() != 0) {
     state += "was ended by signal " + std::to_string(terminatingSignal()) + " (" +
              strsignal(terminatingSignal()) + ")";
@@ -236,6 +299,11 @@ std::string PtySession::transcript() const {
     state += "exited with status " + std::to_string(exitStatus());
   }
   return emulator_.transcript() + state + "\n";
+}
+
+pid_t PtySession::foregroundProcessGroup() const {
+  pid_t group = -1;
+  return ioctl(master_, TIOCGPGRP, &group) == 0 ? group : -1;
 }
 
 termios PtySession::modesNow() const {

@@ -1,6 +1,6 @@
-// Runs a program in an 80x25 pseudo-terminal read back by libvterm (which also answers the
-// terminal's queries), sends it keys burst by burst once the previous output has settled, and
-// counts what it writes: bytes from the master side, write calls from /proc/<pid>/io.
+// A whole session in an 80x25 pseudo-terminal (support/pty_session.h, libvterm answering the
+// terminal's queries), measured burst by burst: each burst of keys is typed once the previous
+// output has settled, and its bytes and write calls (from /proc/<pid>/io) are counted.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ struct PtyRun {
 
 struct PtyOptions {
   std::vector<std::string> argv;
-  std::vector<std::string> environment;  // NAME=value, added to a clean base
+  std::vector<std::string> environment;  // NAME=value, added to the session's clean base
   int rows = 25;
   int columns = 80;
   int settleMilliseconds = 60;  // output quiet for this long: the program waits for a key
