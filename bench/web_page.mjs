@@ -105,15 +105,16 @@ async function plainViewFigures() {
     const load = await openPlainOnPhone();
     titleTimes.push(await load.session.page.evaluate(() => window.titleShownAt));
     if (i === 0) {
-      const files = [...new Set(load.server.requests.map((url) => new URL(url, load.server.url).pathname))];
+      const paths = load.server.requests.map((url) => new URL(url, load.server.url).pathname);
+      const files = [...new Set(paths)];
       const size = files.reduce((total, name) =>
         total + fs.statSync(path.join(pageDir, name === '/' ? 'index.html' : name)).size, 0);
       rows.push({ name: 'Plain view page (the files it loads)', measured: size, unit: 'B',
         goal: 300_000, note: files.join(' ') });
       await load.session.tap('Continue');
       if (!(await load.session.prompt()).startsWith('1. ')) throw new Error('no first statement');
-      rows.push({ name: 'Plain view bytes sent before statement 1', measured: load.server.bytesSent(),
-        unit: 'B', goal: 300_000, note: 'headers included, uncompressed' });
+      rows.push({ name: 'Plain view bytes sent before statement 1',
+        measured: load.server.bytesSent(), unit: 'B', goal: 300_000, note: 'headers included, uncompressed' });
     }
     await load.close();
   }
@@ -128,7 +129,8 @@ async function lighthouseFigures() {
   const port = Number(new URL(browser.wsEndpoint()).port);
   const reports = [];
   for (let i = 0; i < lighthouseRuns; i += 1) {
-    const { lhr } = await lighthouse(`${server.url}#plain`, { port, output: 'json', logLevel: 'error' });
+    const { lhr } = await lighthouse(`${server.url}#plain`,
+      { port, output: 'json', logLevel: 'error' });
     if (lhr.runtimeError) throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
     reports.push(lhr);
   }
@@ -136,17 +138,17 @@ async function lighthouseFigures() {
   const value = (id) => median(reports.map((lhr) => lhr.audits[id].numericValue));
   // What keeps a category from its full score, as Lighthouse names it.
   const failing = (id) => [...new Set(reports.flatMap((lhr) => lhr.categories[id].auditRefs
-    .filter((ref) => ref.weight > 0 && lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1)
+    .filter((ref) => ref.weight > 0 && ![null, 1].includes(lhr.audits[ref.id].score))
     .map((ref) => ref.id)))].join(' ');
   const categories = [['performance', 'performance', 95], ['accessibility', 'accessibility', 100],
     ['best-practices', 'best practices', 100], ['seo', 'SEO', 100]];
   return [
     ...categories.map(([id, name, goal]) => ({ name: `Plain view Lighthouse ${name}, mobile`,
       measured: score(id), unit: '', goal, atLeast: true, note: failing(id) })),
-    { name: 'Plain view largest paint, Lighthouse mobile', measured: value('largest-contentful-paint'),
-      unit: 'ms', goal: 1500 },
-    { name: 'Plain view layout shift, Lighthouse mobile', measured: value('cumulative-layout-shift'),
-      unit: '', goal: 0 },
+    { name: 'Plain view largest paint, Lighthouse mobile',
+      measured: value('largest-contentful-paint'), unit: 'ms', goal: 1500 },
+    { name: 'Plain view layout shift, Lighthouse mobile',
+      measured: value('cumulative-layout-shift'), unit: '', goal: 0 },
   ];
 }
 

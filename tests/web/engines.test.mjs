@@ -10,7 +10,10 @@ import { launchWebKit } from './webkit.mjs';
 
 async function launchPuppeteer(engine) {
   const browser = await launchBrowser(engine);
-  return { open: (url, device) => PageSession.open(browser, url, device), close: () => browser.close() };
+  return {
+    open: (url, device) => PageSession.open(browser, url, device),
+    close: () => browser.close(),
+  };
 }
 
 const engines = {
@@ -32,7 +35,7 @@ for (const [engine, launch] of Object.entries(engines)) {
       await server?.close();
     });
 
-    test('the console view: every result, one run after another, and no console error', async () => {
+    test('the console view: every result, one run after another, no console error', async () => {
       const session = await browser.open(server.url);
       for (const [index, result] of results.entries()) {
         if (index > 0) await session.click('#again');
@@ -47,13 +50,15 @@ for (const [engine, launch] of Object.entries(engines)) {
       await session.close();
     });
 
-    test('the plain view on a phone: every result by taps alone, and no console error', async () => {
+    test('the plain view on a phone: every result by taps alone, no console error', async () => {
       const session = await browser.open(server.url, phone);
       for (const [index, result] of results.entries()) {
         if (index > 0) await session.tap('Take the test again');
         assert.equal((await session.logLines())[0], 'DEPRESSION TEST');
         await session.tap('Continue');
-        for (const answer of result.answers) await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+        for (const answer of result.answers) {
+          await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+        }
         const log = await session.logLines();
         assert.ok(log.includes(result.verdict), `${result.verdict}: ${log.join(' | ')}`);
         assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');

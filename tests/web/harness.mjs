@@ -46,7 +46,8 @@ const engines = {
       '--hide-scrollbars', '--mute-audio'];
     // Chromium refuses to start as root with its sandbox; nobody else loses it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ?? commandPath('chromium');
+    const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ??
+      commandPath('chromium');
     return { executablePath, headless: false, args };
   },
   // puppeteer-core speaks WebDriver BiDi to Firefox, which Firefox ESR has built in.
@@ -201,6 +202,16 @@ export function logLinesInPage() {
 export function promptInPage() {
   const form = document.getElementById('answer-form');
   return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
+}
+
+// In the page: what a tap on the plain view changes (the view shown, its log, the line asked
+// for). A browser may fire a tap's click after its driver has reported the tap done, so a tap
+// waits for a change before it waits for the program.
+export function viewStateInPage() {
+  const plain = document.getElementById('plain-view');
+  const form = document.getElementById('answer-form');
+  const label = form.hidden ? null : document.getElementById(form.getAttribute('aria-labelledby'));
+  return JSON.stringify([plain.hidden, document.getElementById('log').textContent, label?.textContent]);
 }
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
@@ -386,7 +397,10 @@ export class PageSession {
   // program's answer.
   async tap(name) {
     const button = await this.page.waitForSelector(`::-p-aria(${name})`, { visible: true, timeout: 2000 });
+    const before = await this.page.evaluate(viewStateInPage);
     await button.tap();
+    await this.page.waitForFunction(`(${viewStateInPage})() !== ${JSON.stringify(before)}`,
+      { timeout: 10000, polling: 5 });
     await this.settle();
   }
 

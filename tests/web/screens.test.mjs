@@ -96,6 +96,7 @@ describe('screens', () => {
     assert.ok(pixelsOf(picture, cga.blue) > picture.width * picture.height / 2, 'mostly blue');
     assert.ok(pixelsOf(picture, cga.magenta) > 1000, 'the magenta prompt');
     assert.ok(pixelsOf(picture, cga.red) > 20, 'the red title');
+    assert.equal(pixelsOf(picture, cga.white), 0, 'nothing white: the cursor is in the grey of the text');
     await session.close();
   });
 
@@ -257,6 +258,17 @@ describe('screens', () => {
     assert.ok(pixelsOf(shown, cga.green) > 20, 'green text in the first half');
     assert.equal(pixelsOf(covered, cga.green), 0, 'no green in the second half');
     assert.ok(pixelsOf(covered, cga.lightGrey) > 20, 'the steady text stays');
+    assert.ok(pixelsOf(covered, cga.blue) > pixelsOf(shown, cga.blue), 'covered in the blue behind it');
+    // (A cover of another colour would take a whole cell, about 180 pixels, per letter.)
+    assert.ok(pixelsOf(covered, cga.black) - pixelsOf(shown, cga.black) < 100, 'no black over it');
+    // A smaller window draws smaller cells: the covers move with them.
+    await session.page.setViewport({ width: 700, height: 720 });
+    await session.page.waitForFunction(() =>
+      document.getElementById('screen').getBoundingClientRect().width < 690, { timeout: 2000 });
+    const smaller = await shotAt(0.75);
+    assert.ok(smaller.width < shown.width, 'the screen got smaller');
+    assert.equal(pixelsOf(smaller, cga.green), 0, 'no green in the second half, smaller');
+    assert.ok(pixelsOf(await shotAt(0.25), cga.green) > 20, 'green text in the first half, smaller');
     await session.close();
   });
 
@@ -285,6 +297,7 @@ describe('screens', () => {
     assert.equal((await session.state()).running, true, 'the wait goes on after the pause');
     await session.press('y');
     assert.equal((await session.state()).running, false);
+    assert.deepEqual(session.errors, []);
     await session.close();
   });
 

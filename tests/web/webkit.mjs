@@ -8,7 +8,9 @@ import net from 'node:net';
 import { Builder, By, Key } from 'selenium-webdriver';
 import { Pointer } from 'selenium-webdriver/lib/input.js';
 
-import { logLinesInPage, promptInPage, readScreenInPage, Screen, settledInPage } from './harness.mjs';
+import {
+  logLinesInPage, promptInPage, readScreenInPage, Screen, settledInPage, viewStateInPage,
+} from './harness.mjs';
 
 // Starts Xvfb on TARVELO_XVFB_DISPLAY (a number) or else on a display it finds free; resolves
 // to the display's name once the server is up.
@@ -16,7 +18,7 @@ function startXvfb() {
   const fixed = process.env.TARVELO_XVFB_DISPLAY;
   const args = ['-screen', '0', '1280x1024x24', '-nolisten', 'tcp'];
   // -displayfd writes the display's number to that descriptor once the server accepts clients.
-  const server = spawn('Xvfb', fixed ? [`:${fixed}`, ...args, '-displayfd', '3'] : [...args, '-displayfd', '3'],
+  const server = spawn('Xvfb', [...(fixed ? [`:${fixed}`] : []), ...args, '-displayfd', '3'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let complaint = '';
   server.stderr.on('data', (data) => { complaint += data; });
@@ -124,14 +126,17 @@ class WebKitSession {
   async tap(name) {
     const button = await this.driver.executeScript((text) => {
       const found = [...document.querySelectorAll('button')]
-        .find((candidate) => !candidate.closest('[hidden]') && candidate.textContent.trim() === text);
+        .find((shown) => !shown.closest('[hidden]') && shown.textContent.trim() === text);
       found?.scrollIntoView({ block: 'center' });
       return found;
     }, name);
     if (!button) throw new Error(`no button "${name}" shown`);
+    const before = await this.driver.executeScript(viewStateInPage);
     const finger = new Pointer('finger', Pointer.Type.TOUCH);
     await this.driver.actions().insert(finger, finger.move({ origin: button }), finger.press(),
       finger.release()).perform();
+    const changed = async () => (await this.driver.executeScript(viewStateInPage)) !== before;
+    await this.driver.wait(changed, 10000);
     await this.settle();
   }
 

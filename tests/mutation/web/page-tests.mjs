@@ -1,0 +1,92 @@
+// One test run of a mutant: the built page folder copied with the sandbox's mutated scripts in
+// place of its own, then the page tests against that folder, stopped at the first failing test.
+// Stryker names the mutant to switch on in __STRYKER_ACTIVE_MUTANT__ (none for the first,
+// unmutated run); the page's scripts run in the browser, so the name is written into each script
+// just before Stryker's own header, which follows the script's directives ('use strict').
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+
+const builtPage = process.env.TARVELO_BUILT_PAGE;
+if (!builtPage || !fs.existsSync(path.join(builtPage, 'index.html'))) {
+  console.error('TARVELO_BUILT_PAGE must name the page folder built by scripts/build-web');
+  process.exit(2);
+}
+const jobs = process.env.TARVELO_MUTATION_TEST_JOBS ?? '2';
+// Well above a normal run's time: a mutant that makes a test wait that long has hung the page.
+const limitSeconds = Number(process.env.TARVELO_MUTATION_RUN_LIMIT ?? 180);
+const verbose = Boolean(process.env.TARVELO_MUTATION_VERBOSE);
+
+const active = process.env.__STRYKER_ACTIVE_MUTANT__;
+const switchOn = active === undefined ? '' :
+  `globalThis.__stryker__ = { activeMutant: ${JSON.stringify(active)} };\n`;
+const strykerHeader = 'function stryNS_9fa48(';
+
+// The page in a folder of its own, so the screenshots the tests take beside it go with it.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-mutant-'));
+const page = path.join(scratch, 'page');
+fs.cpSync(builtPage, page, { recursive: true });
+for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js'))) {
+  if (!fs.existsSync(path.join(builtPage, name))) continue;  // not part of the page
+  const script = fs.readFileSync(path.join('web', name), 'utf8');
+  const header = script.indexOf(strykerHeader);
+  fs.writeFileSync(path.join(page, name),
+    header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
+}
+
+// The test runner leads a process group of its own with the test files' processes, so one
+// signal reaches them all; each closes its Chromium on SIGTERM.
+const run = spawn(process.execPath,
+  ['--test', `--test-concurrency=${jobs}`, '--test-reporter=tap', 'tests/web/'],
+  { detached: true, stdio: ['ignore', 'pipe', verbose ? 'inherit' : 'ignore'],
+    env: { ...process.env, TARVELO_PAGE_DIR: page } });
+let failed = false;
+// The first failure as the runner reports it, which Stryker keeps as the reason of the kill.
+const failure = [];
+const stop = (why) => {
+  if (failed) return;
+  failed = true;
+  if (failure.length === 0) failure.push(why);
+  if (verbose) console.error(`stopping the page tests: ${why}`);
+  try {
+    process.kill(-run.pid, 'SIGTERM');
+  } catch {
+    // Already gone.
+  }
+};
+// Stryker ends a run it gives up on, or all of them when it stops: the tests go with it.
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+  process.on(signal, () => {
+    stop(signal);
+    fs.rmSync(scratch, { recursive: true, force: true });
+    process.exit(1);
+  });
+}
+const timer = setTimeout(() => stop(`no end after ${limitSeconds} s`), limitSeconds * 1000);
+readline.createInterface({ input: run.stdout }).on('line', (line) => {
+  if (verbose) console.log(line);
+  if (/^\s*not ok /.test(failure[0]) && failure.length < 12 && !failure.at(-1).endsWith('...')) {
+    failure.push(line.trim());
+  }
+  if (/^\s*not ok /.test(line)) {
+    if (failure.length === 0) failure.push(line.trim());
+    stop(line.trim());
+  }
+});
+const status = await new Promise((resolve) => run.on('close', (code) => resolve(code)));
+clearTimeout(timer);
+
+// Any browser of this run that outlived its test process.
+for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+  try {
+    const environment = fs.readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0');
+    if (environment.includes(`TARVELO_PAGE_DIR=${page}`)) process.kill(Number(pid), 'SIGKILL');
+  } catch {
+    // Ended meanwhile, or not ours to read.
+  }
+}
+fs.rmSync(scratch, { recursive: true, force: true });
+if (failure.length > 0) console.log(failure.join('\n'));
+process.exitCode = failed || status !== 0 ? 1 : 0;

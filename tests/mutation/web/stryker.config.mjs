@@ -1,0 +1,27 @@
+// Mutation testing of the page's scripts: Stryker plants one change at a time in web/*.js and
+// runs the page tests (tests/web/, headless Chromium) against a page folder holding the mutated
+// scripts. Started by tests/mutation/web/run from the repository's root.
+const output = process.env.TARVELO_MUTATION_DIR ?? 'build-mutation-web';
+
+export default {
+  mutate: ['web/**/*.js'],
+  testRunner: 'command',
+  commandRunner: { command: 'node tests/mutation/web/page-tests.mjs' },
+  coverageAnalysis: 'off',
+  // Each test run starts Chromium for every test file: three runs at once keep the machine's
+  // other work going.
+  concurrency: Number(process.env.TARVELO_MUTATION_JOBS ?? 3),
+  // page-tests.mjs ends a run that hangs itself (and closes its browsers); Stryker's own limit,
+  // the normal run's time times the factor plus this much, stays above it.
+  timeoutMS: 240000,
+  timeoutFactor: 1.5,
+  // The sandbox needs the scripts, the page tests and their recorded sessions only.
+  ignorePatterns: ['/*', '!/web', '!/tests', '/tests/*', '!/tests/web', '!/tests/transcripts',
+    '!/tests/mutation', '!/package.json'],
+  tempDirName: `${output}/sandboxes`,
+  reporters: ['clear-text', 'progress', 'html', 'json'],
+  htmlReporter: { fileName: `${output}/report.html` },
+  jsonReporter: { fileName: `${output}/report.json` },
+  clearTextReporter: { allowColor: false, logTests: false, reportScoreTable: true },
+  thresholds: { high: 90, low: 90, break: null },
+};
