@@ -15,6 +15,16 @@ const shownView = (session) => session.page.evaluate(() => ({
   switchName: document.getElementById('view-switch').textContent,
 }));
 const plainShown = { plain: true, console: false, switchName: 'Console view' };
+// Follows the switch link. The click returns before the fragment's change is handled, so the
+// other view is waited for before the run in it.
+async function followSwitch(session) {
+  const before = await session.page.evaluate(() => location.hash);
+  await session.page.click('#view-switch');
+  await session.page.waitForFunction((hash) => location.hash !== hash &&
+    document.getElementById(location.hash === '#plain' ? 'plain-view' : 'console-view').hidden === false,
+  { timeout: 10000 }, before);
+  await session.settle();
+}
 const consoleShown = { plain: false, console: true, switchName: 'Plain view' };
 
 describe('choosing the view', () => {
@@ -45,8 +55,7 @@ describe('choosing the view', () => {
     const session = await PageSession.open(suite.browser, suite.server.url, phone);
     await session.tap('Continue');
     await session.tap('YES (1)');
-    await session.page.click('#view-switch');
-    await session.settle();
+    await followSwitch(session);
     assert.deepEqual(await shownView(session), consoleShown);
     assert.equal(await session.page.evaluate(() => location.hash), '#console');
     assert.equal((await session.screen()).text(2).trim(), 'DEPRESSION TEST');
@@ -54,8 +63,7 @@ describe('choosing the view', () => {
     await session.answer('1');
     assert.equal((await session.screen()).text(5).trim(),
       "2. I don't enjoy the things that I used to do.");
-    await session.page.click('#view-switch');
-    await session.settle();
+    await followSwitch(session);
     assert.deepEqual(await shownView(session), plainShown);
     assert.equal(await session.prompt(), 'To begin, push <ENTER>');
     assert.ok(!(await session.logLines()).some((line) => line.startsWith('1. ')), 'a fresh log');
