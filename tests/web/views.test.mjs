@@ -130,6 +130,61 @@ describe('the keyboard alone', () => {
   });
 });
 
+describe('the plain view by keys alone', () => {
+  test('Enter on the focused button answers; the focus stays on an answer, then on the fresh run', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url + '#plain');
+    const focused = () => session.page.evaluate(() => {
+      const element = document.activeElement;
+      return element.getBoundingClientRect().height > 0 ? element.textContent : `hidden ${element.tagName}`;
+    });
+    await session.focusFromAddressBar();
+    await session.page.keyboard.press('Tab');
+    await session.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Continue', 'the title\'s one answer comes after the switch');
+    const walk = [];
+    await session.press('Enter');
+    walk.push(await focused());
+    // 1000001000: YES, then NO five times, YES, NO three times.
+    for (const [move, answer] of [['', 'YES'], ['Tab', 'NO'], ['', 'NO'], ['', 'NO'], ['', 'NO'],
+      ['', 'NO'], ['Shift+Tab', 'YES'], ['Tab', 'NO'], ['', 'NO'], ['', 'NO']]) {
+      if (move === 'Tab') await session.page.keyboard.press('Tab');
+      if (move === 'Shift+Tab') {
+        await session.page.keyboard.down('Shift');
+        await session.page.keyboard.press('Tab');
+        await session.page.keyboard.up('Shift');
+      }
+      assert.ok((await focused()).startsWith(answer), `${answer} focused`);
+      await session.press('Enter');
+      walk.push(await focused());
+    }
+    assert.deepEqual(walk, ['YES (1)', 'YES (1)', ...Array(5).fill('NO (0)'), 'YES (1)',
+      ...Array(2).fill('NO (0)'), 'Continue']);
+    assert.ok((await session.logLines()).includes(
+      'You do not seem to be suffering from serious depression.'));
+    await session.press('Enter');
+    assert.equal((await session.state()).exitStatus, 0);
+    assert.equal(await focused(), 'Take the test again');
+    await session.press('Enter');
+    assert.equal(await session.prompt(), 'To begin, push <ENTER>');
+    assert.equal(await focused(), 'Continue');
+    await session.close();
+  });
+
+  test('a second press before the program answers is not a second answer', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url + '#plain');
+    await session.tap('Continue');
+    await session.page.evaluate(() => {
+      const yes = [...document.querySelectorAll('.choice')].find((button) => button.dataset.line === '1');
+      yes.click();
+      yes.click();
+    });
+    await session.settle();
+    assert.equal(await session.prompt(), "2. I don't enjoy the things that I used to do.");
+    assert.equal((await session.logLines()).filter((line) => /^\d+\. /.test(line)).length, 1);
+    await session.close();
+  });
+});
+
 describe('without WebAssembly', () => {
   const cases = [
     { name: 'no WebAssembly object', setUp: () => { delete window.WebAssembly; } },
