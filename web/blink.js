@@ -11,9 +11,8 @@ class BlinkCovers {
     this.layer.id = 'blink-layer';
     this.layer.setAttribute('aria-hidden', 'true');
     screen.element.appendChild(this.layer);
-    this.paletteNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-      'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
-      'brightCyan', 'brightWhite'];
+    // palette.js names the sixteen colours in the order of the terminal's colour codes.
+    this.paletteNames = Object.keys(tarveloColours);
     new ResizeObserver(() => this.lay()).observe(screen.element);
   }
 

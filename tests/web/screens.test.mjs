@@ -253,8 +253,17 @@ describe('screens', () => {
       const element = await session.page.$('#screen');
       return decodePng(Buffer.from(await element.screenshot()));
     };
+    // No cover spills past the screen's cells onto its frame or the page beside it.
+    const coversOutside = () => session.page.evaluate(() => {
+      const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return [...document.querySelectorAll('#blink-layer div')]
+        .map((cover) => cover.getBoundingClientRect())
+        .filter((cover) => cover.left < cells.left - 0.5 || cover.right > cells.right + 0.5 ||
+          cover.top < cells.top - 0.5 || cover.bottom > cells.bottom + 0.5).length;
+    });
     const shown = await shotAt(0.25);
     const covered = await shotAt(0.75);
+    assert.equal(await coversOutside(), 0, 'the covers within the cells');
     assert.ok(pixelsOf(shown, cga.green) > 20, 'green text in the first half');
     assert.equal(pixelsOf(covered, cga.green), 0, 'no green in the second half');
     assert.ok(pixelsOf(covered, cga.lightGrey) > 20, 'the steady text stays');
@@ -268,6 +277,7 @@ describe('screens', () => {
     const smaller = await shotAt(0.75);
     assert.ok(smaller.width < shown.width, 'the screen got smaller');
     assert.equal(pixelsOf(smaller, cga.green), 0, 'no green in the second half, smaller');
+    assert.equal(await coversOutside(), 0, 'the covers within the cells, smaller');
     assert.ok(pixelsOf(await shotAt(0.25), cga.green) > 20, 'green text in the first half, smaller');
     await session.close();
   });
