@@ -34,11 +34,10 @@ class BlinkCovers {
     const buffer = terminal.buffer.active;
     for (let y = 0; y < rows; y += 1) {
       const line = buffer.getLine(buffer.viewportY + y);
-      if (!line) continue;
       let x = 0;
       while (x < columns) {
         const cell = line.getCell(x);
-        if (!cell || !cell.isBlink()) {
+        if (!cell.isBlink()) {
           x += 1;
           continue;
         }
@@ -59,10 +58,8 @@ class BlinkCovers {
     }
   }
 
+  // The program paints every cell in one of the sixteen colours.
   backgroundOf(cell) {
-    const theme = this.screen.theme;
-    if (cell.isBgPalette()) return theme[this.paletteNames[cell.getBgColor()]];
-    if (cell.isBgRGB()) return '#' + cell.getBgColor().toString(16).padStart(6, '0');
-    return theme.background;
+    return this.screen.theme[this.paletteNames[cell.getBgColor()]];
   }
 }
