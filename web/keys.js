@@ -14,10 +14,7 @@ function attachConsoleKeys(screen, send, leave) {
   // the page takes it here, before xterm.js sees it; a line feed counts as Enter. Text that
   // follows a real key's event is xterm.js's own, as is composed text.
   let realKeyDown = false;
-  element.addEventListener('keydown', (event) => {
-    realKeyDown = event.keyCode !== 229;
-    if (!realKeyDown) event.stopPropagation();
-  }, true);
+  element.addEventListener('keydown', (event) => { realKeyDown = event.keyCode !== 229; }, true);
   element.addEventListener('keyup', () => { realKeyDown = false; }, true);
   element.addEventListener('input', (event) => {
     const inserted = event.inputType === 'insertText' || event.inputType === 'insertLineBreak';

@@ -416,6 +416,14 @@ export class PageSession {
     await this.settle();
   }
 
+  // Text a keyboard inserts with no key event at all (a suggestion taken, swipe typing, some
+  // keyboards' Enter as a line feed).
+  async insertedText(text) {
+    const cdp = this.cdp ??= await this.page.createCDPSession();
+    await cdp.send('Input.insertText', { text });
+    if (text.includes('\n')) await this.settle();
+  }
+
   // Text composed as an input method does (each step shown, then committed), without Enter.
   async composeText(text) {
     const cdp = this.cdp ??= await this.page.createCDPSession();

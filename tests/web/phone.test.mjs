@@ -198,6 +198,23 @@ describe('console view on a phone', () => {
       await session.close();
     });
 
+    test(`text inserted with no key event is taken, also after a key that typed nothing, screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
+      const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
+      if (screenReader) await session.page.tap('#screen-reader');
+      await session.page.tap('#screen');
+      await session.page.waitForFunction(() =>
+        document.activeElement === window.tarveloTest.terminal.textarea);
+      await session.insertedText('\n');
+      assert.equal((await session.screen()).text(4).trimEnd(), answered(0, '').trimEnd());
+      await session.page.keyboard.press('Shift');
+      await session.insertedText('ab');
+      await session.insertedText('\n');
+      const screen = await session.screen();
+      assert.equal(screen.text(4).trimEnd(), answered(0, 'ab'));
+      assert.equal(screen.text(6).trimEnd(), 'Redo from start');
+      await session.close();
+    });
+
     for (const result of results) {
       test(`a virtual keyboard's text reaches "${result.name}", screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
         const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
