@@ -253,17 +253,34 @@ describe('screens', () => {
       const element = await session.page.$('#screen');
       return decodePng(Buffer.from(await element.screenshot()));
     };
-    // No cover spills past the screen's cells onto its frame or the page beside it.
-    const coversOutside = () => session.page.evaluate(() => {
+    // Each cover lies exactly over its run of blinking cells: not beside it, not past the
+    // screen's cells onto its frame or the page. Gives the covers that do not.
+    const coversOffTheirCells = () => session.page.evaluate(() => {
+      const { terminal } = window.tarveloTest;
       const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
-      return [...document.querySelectorAll('#blink-layer div')]
-        .map((cover) => cover.getBoundingClientRect())
-        .filter((cover) => cover.left < cells.left - 0.5 || cover.right > cells.right + 0.5 ||
-          cover.top < cells.top - 0.5 || cover.bottom > cells.bottom + 0.5).length;
+      const width = cells.width / terminal.cols;
+      const height = cells.height / terminal.rows;
+      const runs = [];
+      for (let y = 0; y < terminal.rows; y += 1) {
+        const line = terminal.buffer.active.getLine(y);
+        for (let x = 0; x < terminal.cols; x += 1) {
+          if (!line.getCell(x).isBlink()) continue;
+          const start = x;
+          while (x < terminal.cols && line.getCell(x).isBlink()) x += 1;
+          runs.push({ left: cells.left + start * width, right: cells.left + x * width,
+            top: cells.top + y * height, bottom: cells.top + (y + 1) * height });
+        }
+      }
+      const covers = [...document.querySelectorAll('#blink-layer div')]
+        .map((cover) => cover.getBoundingClientRect());
+      const near = (a, b) => Math.abs(a - b) < 0.5;
+      const off = covers.filter((cover) => !runs.some((run) => near(cover.left, run.left) &&
+        near(cover.right, run.right) && near(cover.top, run.top) && near(cover.bottom, run.bottom)));
+      return { runs: runs.length, covers: covers.length, off: off.length };
     });
     const shown = await shotAt(0.25);
     const covered = await shotAt(0.75);
-    assert.equal(await coversOutside(), 0, 'the covers within the cells');
+    assert.deepEqual(await coversOffTheirCells(), { runs: 1, covers: 1, off: 0 }, 'one cover, over the verdict');
     assert.ok(pixelsOf(shown, cga.green) > 20, 'green text in the first half');
     assert.equal(pixelsOf(covered, cga.green), 0, 'no green in the second half');
     assert.ok(pixelsOf(covered, cga.lightGrey) > 20, 'the steady text stays');
@@ -277,8 +294,17 @@ describe('screens', () => {
     const smaller = await shotAt(0.75);
     assert.ok(smaller.width < shown.width, 'the screen got smaller');
     assert.equal(pixelsOf(smaller, cga.green), 0, 'no green in the second half, smaller');
-    assert.equal(await coversOutside(), 0, 'the covers within the cells, smaller');
+    assert.deepEqual(await coversOffTheirCells(), { runs: 1, covers: 1, off: 0 }, 'smaller');
     assert.ok(pixelsOf(await shotAt(0.25), cga.green) > 20, 'green text in the first half, smaller');
+    assert.deepEqual(await session.troubles(), [], 'nothing went wrong in the page');
+    // The end keeps the verdict blinking; a fresh run starts on a blank screen without its cover.
+    await session.answer('');
+    assert.equal((await coversOffTheirCells()).covers, 1);
+    const coversOnTheFreshScreen = await session.page.evaluate(() => {
+      document.getElementById('again').click();
+      return document.querySelectorAll('#blink-layer div').length;
+    });
+    assert.equal(coversOnTheFreshScreen, 0);
     await session.close();
   });
 
