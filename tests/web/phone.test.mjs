@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { pageDir, PageSession, pageSuite, phone, results } from './harness.mjs';
+import { pageDir, PageSession, pageSuite, phone, results, viewStateInPage } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
 // TARVELO_SCREENSHOTS=docs refreshes the kept one.
@@ -145,6 +145,33 @@ describe('plain view on a phone', () => {
     await session.page.tap('::-p-aria(Send)');
     await session.settle();
     assert.equal(await session.prompt(), statements[2]);
+    await session.close();
+  });
+
+  test('each way a keyboard ends a line in the field sends it, up to its first line break', async () => {
+    const session = await openPhone();
+    await session.tap('Continue');
+    const cases = [
+      { inputType: 'insertLineBreak', typed: '1', data: null, answer: '1' },
+      { inputType: 'insertParagraph', typed: '0', data: null, answer: '0' },
+      { inputType: 'insertText', typed: '', data: '1\r\n', answer: '1' },
+      { inputType: 'insertText', typed: '0', data: '\n1', answer: '0' },
+    ];
+    for (const [index, c] of cases.entries()) {
+      const before = await session.page.evaluate(viewStateInPage);
+      const dropped = await session.page.evaluate(({ inputType, typed, data }) => {
+        const field = document.getElementById('answer-text');
+        field.value = typed;
+        const event = new InputEvent('beforeinput', { inputType, data, cancelable: true, bubbles: true });
+        return !field.dispatchEvent(event);
+      }, c);
+      assert.ok(dropped, `${c.inputType}: the line break is not put into the field`);
+      await session.page.waitForFunction(`(${viewStateInPage})() !== ${JSON.stringify(before)}`,
+        { timeout: 10000 });
+      await session.settle();
+      assert.equal((await session.logLines()).at(-1), answered(index, c.answer), c.inputType);
+      assert.equal(await session.page.$eval('#answer-text', (field) => field.value), '');
+    }
     await session.close();
   });
 
