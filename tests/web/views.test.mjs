@@ -98,6 +98,8 @@ describe('the keyboard alone', () => {
     });
     const outlined = () => session.page.evaluate(() =>
       getComputedStyle(document.activeElement).outlineStyle !== 'none');
+    const cursorColumn = () => session.page.evaluate(() => window.tarveloTest.terminal.buffer.active.cursorX);
+    const columnBefore = await cursorColumn();
     await session.focusFromAddressBar();
     const walk = [];
     await session.page.keyboard.press('Tab');
@@ -117,6 +119,8 @@ describe('the keyboard alone', () => {
     assert.deepEqual(walk,
       ['view-switch', 'screen', 'screen-reader', 'tel:988', 'tel:18002738255']);
     // Shift+Tab typed nothing into the line.
+    await session.settle();
+    assert.equal(await cursorColumn(), columnBefore, 'the cursor where it was');
     await session.page.click('#screen');
     await session.answer('');
     assert.equal((await session.screen()).text(4).trim(), '1. I feel downhearted, blue and sad.');
