@@ -32,6 +32,11 @@ describe('choosing the view', () => {
     { name: 'a desktop window', device: { width: 1000, height: 720 }, shown: consoleShown },
     { name: 'a phone', device: phone, shown: plainShown },
     { name: 'a phone held sideways', device: { width: 844, height: 390 }, shown: plainShown },
+    // The smallest window the console opens in: its cells at 12 px and the line under them.
+    { name: 'a window just large enough for the console', device: { width: 616, height: 434 },
+      shown: consoleShown },
+    { name: 'a window a pixel narrower', device: { width: 615, height: 434 }, shown: plainShown },
+    { name: 'a window a pixel lower', device: { width: 616, height: 433 }, shown: plainShown },
     { name: 'a desktop window with #plain', device: { width: 1000, height: 720 },
       fragment: '#plain', shown: plainShown },
     { name: 'a phone with #console', device: phone, fragment: '#console', shown: consoleShown },
@@ -85,6 +90,39 @@ describe('choosing the view', () => {
         cover.getBoundingClientRect().width > 0).length);
     assert.equal(covers, 0, 'no cover hides the verdict');
     await session.close();
+  });
+});
+
+describe('the console coming in', () => {
+  test('the screen\'s room is kept while xterm.js loads: the box does not change size when it comes', async () => {
+    const page = await suite.browser.newPage();
+    await page.setViewport({ width: 1000, height: 720 });
+    await page.setRequestInterception(true);
+    let held = null;
+    const heldSeen = new Promise((resolve) => {
+      page.on('request', (request) => {
+        if (request.url().endsWith('/xterm.js')) {
+          held = request;
+          resolve();
+        } else {
+          request.continue();
+        }
+      });
+    });
+    await page.goto(suite.server.url + '#console', { waitUntil: 'domcontentloaded' });
+    await heldSeen;
+    const box = () => page.$eval('#screen', (screen) => {
+      const { width, height } = screen.getBoundingClientRect();
+      return { width: Math.round(width), height: Math.round(height) };
+    });
+    const waiting = await box();
+    await held.continue();
+    await page.waitForFunction(() => document.getElementById('screen').getAttribute('aria-busy') === 'false',
+      { timeout: 10000 });
+    const shown = await box();
+    assert.ok(Math.abs(waiting.width - shown.width) <= 1 && Math.abs(waiting.height - shown.height) <= 1,
+      `${JSON.stringify(waiting)} while loading, ${JSON.stringify(shown)} shown`);
+    await page.close();
   });
 });
 
