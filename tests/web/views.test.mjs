@@ -79,6 +79,22 @@ describe('choosing the view', () => {
     await session.close();
   });
 
+  test('a fragment that names the view shown, or none, keeps the run going', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url, phone);
+    await session.tap('Continue');
+    await session.tap('YES (1)');
+    for (const fragment of ['#plain', '#top']) {
+      await session.page.evaluate((hash) => new Promise((resolve) => {
+        window.addEventListener('hashchange', () => setTimeout(resolve, 50), { once: true });
+        location.hash = hash;
+      }), fragment);
+      await session.settle();
+      assert.equal(await session.prompt(), "2. I don't enjoy the things that I used to do.", fragment);
+    }
+    assert.equal((await session.state()).runs, 1);
+    await session.close();
+  });
+
   test('blinking text is steady with reduced motion in the console view', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url + '#console',
       { width: 1000, height: 720 }, { reducedMotion: true });
