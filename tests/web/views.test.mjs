@@ -190,7 +190,15 @@ describe('the keyboard alone', () => {
 
 describe('the plain view by keys alone', () => {
   test('Enter on the focused button answers; the focus stays on an answer, then on the fresh run', async () => {
-    const session = await PageSession.open(suite.browser, suite.server.url + '#plain');
+    // Every busy mark the view is given, in order: a screen reader waits while it is busy.
+    const recordBusyMarks = () => {
+      window.busyMarks = [];
+      new MutationObserver((records) => {
+        for (const record of records) window.busyMarks.push(record.target.getAttribute('aria-busy'));
+      }).observe(document, { subtree: true, attributeFilter: ['aria-busy'] });
+    };
+    const session = await PageSession.open(suite.browser, suite.server.url + '#plain',
+      undefined, { inPage: [recordBusyMarks] });
     const focused = () => session.page.evaluate(() => {
       const element = document.activeElement;
       return element.getBoundingClientRect().height > 0 ? element.textContent : `hidden ${element.tagName}`;
@@ -225,6 +233,9 @@ describe('the plain view by keys alone', () => {
     await session.press('Enter');
     assert.equal(await session.prompt(), 'To begin, push <ENTER>');
     assert.equal(await focused(), 'Continue');
+    // Busy from each start and each answer until the program asks again or ends: 14 times.
+    const marks = await session.page.evaluate(() => window.busyMarks);
+    assert.deepEqual(marks, Array(14).fill(['true', 'false']).flat());
     await session.close();
   });
 
