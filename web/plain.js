@@ -38,7 +38,7 @@ class PlainView {
   // A fresh run: an empty log, nothing asked yet. Gives the run's side of the page.
   start(send, keepFocus = false) {
     this.send = send;
-    this.asked = false;
+    this.asked = false;  // the form stays hidden until the program asks
     this.keepFocus = keepFocus;
     this.log.replaceChildren();
     this.alert = null;

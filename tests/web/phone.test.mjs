@@ -83,9 +83,12 @@ describe('plain view on a phone', () => {
         }
         const inSight = await session.page.$eval('#answer-form', (form) => {
           const place = form.getBoundingClientRect();
-          return place.top >= 0 && place.bottom <= innerHeight + 1;
+          const lines = document.querySelectorAll('#log .line');
+          const last = lines[lines.length - 1].getBoundingClientRect();
+          return { form: place.top >= 0 && place.bottom <= innerHeight + 1, lastLine: last.top >= 0 };
         });
-        assert.ok(inSight, 'the question and its buttons in sight without scrolling');
+        assert.deepEqual(inSight, { form: true, lastLine: true },
+          'the question and its buttons in sight without scrolling, the line before them too');
         await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
       }
       await assertResult(session, result);
@@ -102,6 +105,24 @@ describe('plain view on a phone', () => {
       await session.close();
     });
   }
+
+  test('on a small phone the question, its buttons and the line before them stay in sight', async () => {
+    const small = { ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } };
+    const session = await PageSession.open(suite.browser, suite.server.url, small);
+    await session.tap('Continue');
+    for (const answer of results[1].answers) {
+      await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+      const place = await session.page.evaluate(() => {
+        const form = document.getElementById('answer-form').getBoundingClientRect();
+        const lines = document.querySelectorAll('#log .line');
+        const last = lines[lines.length - 1].getBoundingClientRect();
+        return { form: form.top >= 0 && form.bottom <= innerHeight + 1, lastLine: last.top >= 0 };
+      });
+      assert.deepEqual(place, { form: true, lastLine: true });
+    }
+    assert.ok(await session.page.evaluate(() => scrollY > 0), 'the log has grown past the screen');
+    await session.close();
+  });
 
   for (const result of results) {
     test(`a virtual keyboard's text and Enter reach "${result.name}"`, async () => {
