@@ -258,6 +258,8 @@ export function watchThePage() {
     watched.running = true;
     watched.exitStatus = null;
     const { onExit, onAbort } = options;
+    // As the module reports a run that traps.
+    watched.abortRun = (reason) => onAbort(reason);
     return create({
       ...options,
       onExit: (status) => {

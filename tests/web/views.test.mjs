@@ -282,6 +282,22 @@ describe('without WebAssembly', () => {
   }
 });
 
+describe('a run that fails after it has started', () => {
+  for (const [view, fragment, again] of [['console', '#console', '#again'], ['plain', '#plain', '#plain-again']]) {
+    test(`ends as a run in the ${view} view: the message about WebAssembly is only for a start that fails`, async () => {
+      const session = await PageSession.open(suite.browser, suite.server.url + fragment);
+      await session.page.evaluate(() => window.tarveloTest.abortRun('a trap'));
+      const shown = await session.page.evaluate((button) => ({
+        noWasm: !document.getElementById('no-wasm').hidden,
+        view: !document.getElementById(`${location.hash.slice(1)}-view`).hidden,
+        again: !document.querySelector(button).hidden,
+      }), again);
+      assert.deepEqual(shown, { noWasm: false, view: true, again: true });
+      await session.close();
+    });
+  }
+});
+
 describe('the page as a document', () => {
   for (const [name, fragment, device] of [['the plain view on a phone', '', phone],
     ['the console view', '', undefined], ['the plain view on a desktop', '#plain', undefined]]) {

@@ -3,14 +3,26 @@
 // counts per file, every mutant that survived and is not on the list, and every entry of the
 // list that matched no mutant (stale). An equivalent mutant that a test caught is counted as
 // equivalent and named, with the test that failed.
-// Usage: node tests/mutation/web/score.mjs [build-mutation-web/report.json]
+// Usage: node tests/mutation/web/score.mjs [build-mutation-web/report.json [later.json ...]]
+// A later report, of a run over some of the same lines after tests were added, gives the
+// status of each mutant it holds too (the same file, place, mutator and replacement).
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const reportFile = process.argv[2] ?? 'build-mutation-web/report.json';
+const [reportFile = 'build-mutation-web/report.json', ...laterFiles] = process.argv.slice(2);
 const report = JSON.parse(fs.readFileSync(reportFile, 'utf8'));
+const mutantKey = (file, mutant) => [path.basename(file), mutant.location.start.line,
+  mutant.location.start.column, mutant.mutatorName, mutant.replacement].join(' ');
+const later = new Map();
+for (const laterFile of laterFiles) {
+  for (const [file, { source, mutants }] of Object.entries(JSON.parse(fs.readFileSync(laterFile, 'utf8')).files)) {
+    const laterLines = source.split('\n');
+    for (const mutant of mutants) later.set(mutantKey(file, mutant), { mutant, lines: laterLines });
+  }
+}
+let overridden = 0;
 
 // Each entry: file | mutator | a piece of the mutant's line with the mutated code in [[ ]] |
 // the replacement | why no input to the page can tell it apart.
@@ -29,9 +41,11 @@ let misplaced = 0;
 for (const [file, { source, mutants }] of Object.entries(report.files)) {
   const lines = source.split('\n');
   const counts = { file, mutants: mutants.length, caught: 0, equivalent: 0, survived: 0, other: 0 };
-  for (const mutant of mutants) {
+  for (const earlier of mutants) {
+    const { mutant, lines: mutantLines } = later.get(mutantKey(file, earlier)) ?? { mutant: earlier, lines };
+    if (mutant !== earlier && mutant.status !== earlier.status) overridden += 1;
     const { start, end } = mutant.location;
-    const line = lines[start.line - 1];
+    const line = mutantLines[start.line - 1];
     const close = end.line === start.line ? end.column - 1 : line.length;
     const marked = line.slice(0, start.column - 1) + '[[' + line.slice(start.column - 1, close) +
       ']]' + line.slice(close);
@@ -54,7 +68,7 @@ for (const [file, { source, mutants }] of Object.entries(report.files)) {
         counts.equivalent += 1;
       } else {
         counts.survived += 1;
-        unexplained.push(`${where}\n    ${lines[start.line - 1].trim()}`);
+        unexplained.push(`${where}\n    ${line.trim()}`);
       }
     } else {
       counts.other += 1;  // compile or runtime errors, ignored mutants
@@ -79,4 +93,5 @@ for (const row of [...rows, total]) {
     `${String(row.other).padStart(7)}  ${share}`);
 }
 process.exitCode = 0;
+if (overridden) console.log(`${overridden} mutants have a new status from the later reports`);
 if (misplaced) console.log(`${misplaced} listed as equivalent were caught: check them`);
