@@ -9,14 +9,17 @@ import { PageSession, pageSuite } from './harness.mjs';
 const suite = pageSuite();
 const firstPrompt = '1. I feel downhearted, blue and sad. ';
 
-// A paste into the focused screen, as the browser delivers one from the clipboard.
-async function paste(session, text) {
-  await session.page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    document.activeElement.dispatchEvent(new ClipboardEvent('paste',
-      { clipboardData: data, bubbles: true, cancelable: true }));
-  }, text);
+// Pastes into the focused screen, as the browser delivers them from the clipboard, all in one
+// moment (before the program can take the first).
+async function paste(session, ...texts) {
+  await session.page.evaluate((all) => {
+    for (const pasted of all) {
+      const data = new DataTransfer();
+      data.setData('text/plain', pasted);
+      document.activeElement.dispatchEvent(new ClipboardEvent('paste',
+        { clipboardData: data, bubbles: true, cancelable: true }));
+    }
+  }, texts);
   await session.settle();
 }
 
@@ -28,6 +31,15 @@ async function typedAnswer(session) {
 }
 
 describe('typing into the console view', () => {
+  test('pastes in one moment arrive whole and in order', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    await session.answer('');
+    await paste(session, 'ab', 'cde', 'f');
+    assert.equal(await typedAnswer(session), 'abcdef');
+    assert.deepEqual(await session.troubles(), []);
+    await session.close();
+  });
+
   test('a paste longer than a line is typed in order: the groups that fit, the rest refused', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     await session.answer('');
