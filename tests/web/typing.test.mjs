@@ -31,6 +31,26 @@ async function typedAnswer(session) {
 }
 
 describe('typing into the console view', () => {
+  test('a key within the wait after Esc, then a later key: the later key is taken too', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    await session.answer('');
+    await session.type('7');
+    // Esc, and a key 10 ms later, within the program's wait for what may follow an Esc: the two
+    // are Alt+x, which the line ignores, and the wait is over.
+    await session.page.evaluate(() => new Promise((resolve) => {
+      const { terminal } = window.tarveloTest;
+      terminal.input('\x1b');
+      setTimeout(() => {
+        terminal.input('x');
+        setTimeout(resolve, 100);
+      }, 10);
+    }));
+    await session.type('2');
+    await session.settle();
+    assert.equal(await typedAnswer(session), '72');
+    await session.close();
+  });
+
   test('pastes in one moment arrive whole and in order', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     await session.answer('');
