@@ -228,7 +228,7 @@ export const phone = {
 // runs of the program with their exit (through the factory tarvelo.js defines). Nothing of it is
 // in the page as shipped.
 export function watchThePage() {
-  const watched = { terminal: null, runs: 0, running: false, exitStatus: null,
+  const watched = { terminal: null, runs: 0, running: false, exitStatus: null, bytesBeyondRoom: 0,
     firstFrameAt: null, lastFrameAt: null };
   window.tarveloTest = watched;
   const wrapOnce = (name, wrap) => {
@@ -260,6 +260,13 @@ export function watchThePage() {
     const { onExit, onAbort } = options;
     // As the module reports a run that traps.
     watched.abortRun = (reason) => onAbort(reason);
+    // Bytes handed to the program beyond the room it gave for them.
+    const takeKeys = options.page.takeKeys;
+    options.page.takeKeys = (capacity) => {
+      const bytes = takeKeys(capacity);
+      watched.bytesBeyondRoom += Math.max(0, bytes.length - capacity);
+      return bytes;
+    };
     return create({
       ...options,
       onExit: (status) => {

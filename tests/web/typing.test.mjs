@@ -60,6 +60,21 @@ describe('typing into the console view', () => {
     await session.close();
   });
 
+  test('pastes in one moment beyond what the program takes at once: a line as from one paste', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    await session.answer('');
+    const letters = Array.from({ length: 300 }, (_, index) => String.fromCharCode(65 + (index % 26))).join('');
+    await paste(session, '0123456789', letters, 'abcdefgh');
+    const all = '0123456789' + letters + 'abcdefgh';
+    // 318 characters, typed 16 at a time: 15 groups fit, the next four are dropped whole, and the
+    // last fourteen fit again.
+    assert.equal(await typedAnswer(session), all.slice(0, 240) + all.slice(304));
+    assert.equal(await session.page.evaluate(() => window.tarveloTest.bytesBeyondRoom), 0,
+      'no byte handed to the program beyond the room it gave');
+    assert.deepEqual(await session.troubles(), []);
+    await session.close();
+  });
+
   test('a paste longer than a line is typed in order: the groups that fit, the rest refused', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     await session.answer('');
