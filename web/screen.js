@@ -35,9 +35,7 @@ class ConsoleScreen {
     const textarea = this.terminal.textarea;
     textarea.setAttribute('inputmode', 'text');
     textarea.setAttribute('enterkeyhint', 'enter');
-    this.writesPending = 0;
-    this.waiting = false;
-    this.running = false;
+    this.writesPending = 0;  // each run's reset sets whether it runs and waits
     this.sound = null;
     this.terminal.onBell(() => this.ringBell());
     window.addEventListener('resize', () => {
