@@ -69,11 +69,15 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
   });
 }
 const timer = setTimeout(() => stop(`no end after ${limitSeconds} s`), limitSeconds * 1000);
+// A test file stopped with the others reports itself as failed; the first failing test inside a
+// file (an indented line) names the reason better.
+let failedTest = null;
 readline.createInterface({ input: run.stdout }).on('line', (line) => {
   if (verbose) console.log(line);
   if (/^\s*not ok /.test(failure[0]) && failure.length < 12 && !failure.at(-1).endsWith('...')) {
     failure.push(line.trim());
   }
+  if (/^\s+not ok /.test(line)) failedTest ??= line.trim();
   if (/^\s*not ok /.test(line)) {
     if (failure.length === 0) failure.push(line.trim());
     stop(line.trim());
@@ -92,5 +96,6 @@ for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))
   }
 }
 fs.rmSync(scratch, { recursive: true, force: true });
+if (failedTest && /\.test\.mjs$/.test(failure[0])) failure.splice(0, failure.length, failedTest);
 if (failure.length > 0) console.log(failure.join('\n'));
 process.exitCode = failed || status !== 0 ? 1 : 0;
