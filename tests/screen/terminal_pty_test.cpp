@@ -157,8 +157,8 @@ TEST(DriverOnTerminal, ControlKeysArriveAsKeys) {
   EXPECT_EQ(run.fileText("keys"), "char 3\nchar 19\nchar 17\nchar 26\nchar 22\nchar 28\nchar 13\n");
 }
 
-// Backspace is the terminal's own erase character where stty sets one, the other of 8 and 127
-// then being Ctrl+Backspace; with none set, both are Backspace.
+// Backspace is the terminal's own erase character: where stty makes it ^H, 127 is Ctrl+Backspace;
+// where it is ^? or none at all, both bytes are Backspace.
 TEST(DriverOnTerminal, TheTerminalsEraseCharacterIsBackspace) {
   struct Case {
     std::string erase;  // as stty takes it
