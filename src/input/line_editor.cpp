@@ -140,7 +140,6 @@ std::string LineEditor::edit() {
 void LineEditor::begin() {
   length_ = 0;
   cursor_ = 0;
-  buffer_[0] = 0;
   insertMode_ = false;
   pendingCount_ = 0;
   shownIndex_ = 0;
@@ -193,7 +192,6 @@ void LineEditor::putGroup(const std::uint8_t* group, std::size_t count) {
     length_ += growth;
   }
   std::memcpy(&buffer_[cursor_], group, count);
-  buffer_[length_] = 0;
   const std::size_t firstChanged = cursor_;
   cursor_ += count;
   redraw(firstChanged, oldLength);
@@ -204,7 +202,7 @@ void LineEditor::deleteLeft() {
   const std::size_t oldLength = length_;
   if (cursor_ > 0) --cursor_;
   std::memmove(&buffer_[cursor_], &buffer_[cursor_ + 1], length_ - cursor_ - 1);
-  buffer_[--length_] = 0;
+  --length_;
   redraw(cursor_, oldLength);
 }
 
@@ -212,7 +210,7 @@ void LineEditor::deleteUnder() {
   if (cursor_ == length_) return;
   const std::size_t oldLength = length_;
   std::memmove(&buffer_[cursor_], &buffer_[cursor_ + 1], length_ - cursor_ - 1);
-  buffer_[--length_] = 0;
+  --length_;
   redraw(cursor_, oldLength);
 }
 
@@ -220,14 +218,12 @@ void LineEditor::eraseLine() {
   const std::size_t oldLength = length_;
   length_ = 0;
   cursor_ = 0;
-  buffer_[0] = 0;
   redraw(0, oldLength);
 }
 
 void LineEditor::eraseToEnd() {
   const std::size_t oldLength = length_;
   length_ = cursor_;
-  buffer_[length_] = 0;
   redraw(cursor_, oldLength);
 }
 

@@ -76,6 +76,7 @@ class LineEditor {
   void keepCursorOffRightEdge();
 
   Console& console_;
+  // A cell more than the longest line: the moves take the address one past a full line.
   std::array<std::uint8_t, kMaxLineLength + 1> buffer_{};
   std::size_t length_ = 0;
   std::size_t cursor_ = 0;

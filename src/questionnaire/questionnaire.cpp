@@ -141,8 +141,7 @@ void runQuestionnaire(Console& console, ScriptProgress& progress) {
   drawVerdict(console, verdict);
 
   statement(progress, 80);
-  console.setColor(LightGrey, Blue);
-  console.locate(7, 5);
+  console.locate(7, 5);  // in the plain colours the verdict ends with
   for (std::size_t i = 0; i < kClosingLines.size(); ++i) {
     statement(progress, static_cast<std::uint16_t>(81 + i));
     console.printLine(kClosingLines[i]);

@@ -178,7 +178,6 @@ void Terminal::redrawIfWanted() {
 bool Terminal::keyWaiting() {
   refuseKeysUnderNotice();
   if (decoder_.hasKey()) return true;
-  if (keyFd_ < 0) return false;
   const short ready = fd_io::readiness(keyFd_, POLLIN);
   if (ready == 0) return false;
   // A hang-up or error counts as waiting: readKey reports it.

@@ -91,8 +91,6 @@ void TerminalModes::onEndingSignal(int sig) {
     for (const SavedAction& saved : modes->savedActions_) {
       if (saved.installed && saved.signal == sig) sigaction(sig, &saved.action, nullptr);
     }
-  } else {
-    signal(sig, SIG_DFL);
   }
   errno = savedErrno;
 }

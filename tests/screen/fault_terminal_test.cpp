@@ -39,6 +39,33 @@ void answerBlindly(PtySession& session, const std::string& label) {
   session.type("\r");
 }
 
+// A terminal that reports no size is taken to be 24 by 80: on one that is, the screen is cell for
+// cell the screen of one that says so.
+TEST(HostileTerminal, NoSizeReportedDrawsFor24By80) {
+  PtyOptions options;
+  options.rows = 24;
+  options.columns = 80;
+  PtySession told({TARVELO_BINARY}, options);
+  options.sizeUnknown = true;
+  PtySession untold({TARVELO_BINARY}, options);
+  for (PtySession* session : {&told, &untold}) {
+    ASSERT_TRUE(session->waitForText("To begin")) << session->transcript();
+    ASSERT_TRUE(session->waitForCursorShown());
+    session->type("\r");
+    ASSERT_TRUE(session->waitForText("1. I feel downhearted")) << session->transcript();
+    ASSERT_TRUE(session->waitForCursorShown());
+    ASSERT_TRUE(session->waitQuiet());
+  }
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(untold.screen().rowText(row), told.screen().rowText(row)) << "row " << row;
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_EQ(untold.screen().attribute(row, column), told.screen().attribute(row, column))
+          << "row " << row << ", column " << column;
+  }
+  EXPECT_EQ(untold.screen().cursor().row, told.screen().cursor().row);
+  EXPECT_EQ(untold.screen().cursor().column, told.screen().cursor().column);
+}
+
 // Too small for the frame: the notice in its place, every key but the break key refused with
 // the bell, and the break key ending the run the ordinary way (once for "*Break*", once more for
 // the wait after it).

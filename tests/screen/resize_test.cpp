@@ -1,6 +1,7 @@
 // The terminal resized while a line is being typed: the program draws its frame again (here the
 // emulator's content is wiped first, as a terminal that loses it on resize would), the typed
-// line stands where it was with the cursor after it, and typing goes on from there.
+// line stands where it was with the cursor after it, and typing goes on from there, drawing only
+// what it changes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,10 +54,15 @@ TEST(ResizeMidLine, FrameAndLineAreDrawnAgainAndTypingGoesOn) {
     session.resize(step.rows, step.columns);
     ASSERT_TRUE(session.waitUntil([&] { return frameAndLineIntact(session, line); }))
         << label << session.transcript();
+    ASSERT_TRUE(session.waitQuiet()) << label;
+    const std::size_t redrawn = session.output().size();
     session.type(step.typed);
     line += step.typed;
     ASSERT_TRUE(session.waitUntil([&] { return frameAndLineIntact(session, line); }))
         << label << session.transcript();
+    // Drawn again once: what is typed after it writes only the change.
+    ASSERT_TRUE(session.waitQuiet()) << label;
+    EXPECT_EQ(session.output().find("For YES", redrawn), std::string::npos) << label;
   }
   session.type("\b\b\b\b\b0\r");  // "1", then 0 after it: 10, asked again
   ASSERT_TRUE(session.waitUntil([&] {

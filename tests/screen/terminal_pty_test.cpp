@@ -36,15 +36,16 @@ class DriverRun {
   }
   ~DriverRun() { std::filesystem::remove_all(directory_); }
 
+  // `launcher`: a command line that runs the driver as its arguments ("$0" "$@").
   std::unique_ptr<PtySession> start(const std::vector<std::string>& script,
-                                    PtyOptions options = {}) {
+                                    PtyOptions options = {},
+                                    std::vector<std::string> launcher = {}) {
     std::ofstream file(path("script"));
     for (const std::string& line : script) file << line << "\n";
     file.close();
-    return std::make_unique<PtySession>(
-        std::vector<std::string>{TARVELO_SCREEN_DRIVER, "--dump", path("dump"), "--keys",
-                                 path("keys"), path("script")},
-        std::move(options));
+    launcher.insert(launcher.end(), {TARVELO_SCREEN_DRIVER, "--dump", path("dump"), "--keys",
+                                     path("keys"), path("script")});
+    return std::make_unique<PtySession>(std::move(launcher), std::move(options));
   }
   std::string path(const std::string& name) const { return (directory_ / name).string(); }
   std::string dump() const { return path("dump"); }
@@ -154,6 +155,30 @@ TEST(DriverOnTerminal, ControlKeysArriveAsKeys) {
   ASSERT_TRUE(session->waitForExit()) << session->transcript();
   EXPECT_EQ(session->exitStatus(), 0);
   EXPECT_EQ(run.fileText("keys"), "char 3\nchar 19\nchar 17\nchar 26\nchar 22\nchar 28\nchar 13\n");
+}
+
+// Backspace is the terminal's own erase character: where stty makes it ^H, 127 is Ctrl+Backspace;
+// where it is ^? or none at all, both bytes are Backspace.
+TEST(DriverOnTerminal, TheTerminalsEraseCharacterIsBackspace) {
+  struct Case {
+    std::string erase;  // as stty takes it
+    std::string keys;   // for the bytes 8, 127 and CR
+  };
+  const Case cases[] = {
+      {"^H", "char 8\nchar 127\nchar 13\n"},
+      {"^?", "char 8\nchar 8\nchar 13\n"},
+      {"undef", "char 8\nchar 8\nchar 13\n"},
+  };
+  for (const Case& c : cases) {
+    DriverRun run;
+    const std::string stty = "stty erase '" + c.erase + "' && exec \"$0\" \"$@\"";
+    auto session = run.start({"show overwrite", "key", "key", "key"}, {}, {"/bin/sh", "-c", stty});
+    ASSERT_TRUE(session->waitForCursorShown()) << c.erase << session->transcript();
+    session->type("\x08\x7f\r");
+    ASSERT_TRUE(session->waitForExit()) << c.erase << session->transcript();
+    EXPECT_EQ(session->exitStatus(), 0) << c.erase;
+    EXPECT_EQ(run.fileText("keys"), c.keys) << "stty erase " << c.erase;
+  }
 }
 
 // The named keys of the harness, typed one at a time, come out as the keys they name.

@@ -59,8 +59,10 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     : emulator_(options.rows, options.columns, options.utf8Emulator) {
   if (!options.backgroundColourErase) emulator_.withoutBackgroundColourErase();
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (!options.sizeUnknown) {
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+  }
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   fcntl(master_, F_SETFD, FD_CLOEXEC);

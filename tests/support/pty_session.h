@@ -74,6 +74,9 @@ struct PtyOptions {
   // The emulator erases and scrolls in with the pen's background (bce), as most terminals do;
   // false: in the default colours.
   bool backgroundColourErase = true;
+  // The pty reports no size (0 by 0, as a serial line or a bare container console does), the
+  // emulator keeping rows by columns.
+  bool sizeUnknown = false;
 };
 
 // How long the program must have written nothing, after the last key, signal or resize, before a

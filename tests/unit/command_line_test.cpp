@@ -1,12 +1,16 @@
 // The command line: its options, and everything else refused with status 2 before the program
 // touches the terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "support/program_launch.h"
 #include "process/command_line.h"
+#include "process/start.h"
 
 namespace tarvelo {
 namespace {
@@ -101,6 +105,35 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.rfind("tarvelo ", 0), 0u) << run.output;
   EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+}
+
+// Started with no arguments at all, not even its name (argc 0: an execve with an empty argv
+// before Linux 5.18 gives one), the program runs as with its name alone: here to the end of an
+// empty input.
+TEST(CommandLine, NoArgumentsAtAllRunsAsTheNameAlone) {
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int empty = open("/dev/null", O_RDWR);
+    dup2(empty, STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    char* none[] = {nullptr};
+    startProgram(0, none);
+  }
+  close(output[1]);
+  std::string written;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    written.append(buffer, static_cast<std::size_t>(got));
+  close(output[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(written.find("Input past end of file"), std::string::npos) << written;
 }
 
 // The usage that cannot be printed is a failing standard output like any other.

@@ -176,6 +176,7 @@ TEST(KeyDecoder, EscapeWithACharacterIsAltNeverText) {
       {"\x1B-", {k("Alt+-")}},
       {"\x1B=", {k("Alt+=")}},
       {"\x1B,", {k("Other")}},
+      {"\x1B ", {k("Other")}},  // Alt+Space, not a space
       {"\x1B\r", {k("Alt+Enter")}},
       {"\x1B\x7F", {k("Alt+BS")}},
       {"\x1B\xC3\xA9", {k("Other")}},  // Alt+é

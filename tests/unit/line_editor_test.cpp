@@ -177,6 +177,7 @@ TEST(LineEditorKeys, WordMoves) {
       {"one, two<Home><^F><^F>", "one, two", 8},
       {"a1_b2<Home><CtrlRight>", "a1_b2", 3},       // the underscore separates words
       {"x  ..  <Home><CtrlRight>", "x  ..  ", 7},
+      {"one twos<BS><Home><CtrlRight><CtrlRight>", "one two", 7},  // the end, where "s" was
       // The first and last digit and letter of each case are each a word of their own...
       {"0 9 a z A Z<CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft>", "0 9 a z A Z", 2},
       {"Z A z a 9 0<CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft><CtrlLeft>", "Z A z a 9 0", 2},

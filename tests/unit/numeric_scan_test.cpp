@@ -160,6 +160,7 @@ const ScanCase kCases[] = {
     {"&HFFFF", kAccepted, -1.0f},
     {"&HFFFF&", kAccepted, 65535.0f},
     {"&HFFFF%", kAccepted, -1.0f},
+    {"&H7FFF%", kAccepted, 32767.0f},
     {"&H8000", kAccepted, -32768.0f},
     {"&H10000", kAccepted, 65536.0f},
     {"&H10000%", kMismatch, kAnyValue},
