@@ -230,13 +230,20 @@ describe('plain view on a phone', () => {
 });
 
 describe('console view on a phone', () => {
+  // The console asked for on a phone, the screen-reader switch tapped on or left off, and a tap
+  // on the screen giving it the focus.
+  async function openConsole(screenReader) {
+    const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
+    if (screenReader) await session.page.tap('#screen-reader');
+    await session.page.tap('#screen');
+    await session.page.waitForFunction(() =>
+      document.activeElement === window.tarveloTest.terminal.textarea);
+    return session;
+  }
+
   for (const screenReader of [false, true]) {
     test(`composed text is taken once, screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
-      const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
-      if (screenReader) await session.page.tap('#screen-reader');
-      await session.page.tap('#screen');
-      await session.page.waitForFunction(() =>
-        document.activeElement === window.tarveloTest.terminal.textarea);
+      const session = await openConsole(screenReader);
       await session.virtualKeyboardLine('');
       await session.composeText('ab');
       await session.virtualKeyboardLine('');
@@ -247,11 +254,7 @@ describe('console view on a phone', () => {
     });
 
     test(`text inserted with no key event is taken, also after a key that typed nothing, screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
-      const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
-      if (screenReader) await session.page.tap('#screen-reader');
-      await session.page.tap('#screen');
-      await session.page.waitForFunction(() =>
-        document.activeElement === window.tarveloTest.terminal.textarea);
+      const session = await openConsole(screenReader);
       await session.insertedText('\n');
       assert.equal((await session.screen()).text(4).trimEnd(), answered(0, '').trimEnd());
       await session.page.keyboard.press('Shift');
@@ -265,11 +268,7 @@ describe('console view on a phone', () => {
 
     for (const result of results) {
       test(`a virtual keyboard's text reaches "${result.name}", screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
-        const session = await PageSession.open(suite.browser, `${suite.server.url}#console`, phone);
-        if (screenReader) await session.page.tap('#screen-reader');
-        await session.page.tap('#screen');
-        await session.page.waitForFunction(() =>
-          document.activeElement === window.tarveloTest.terminal.textarea);
+        const session = await openConsole(screenReader);
         const field = await session.page.evaluate(() => {
           const { textarea } = window.tarveloTest.terminal;
           return { inputmode: textarea.inputMode, enterkeyhint: textarea.enterKeyHint };
