@@ -59,13 +59,14 @@ class PlainView {
 
   write(bytes) {
     const text = this.decoder.decode(bytes, { stream: true });
+    // Lines end CR LF: the CR is white space, which the line's trim drops.
     for (const character of text) {
       if (character === '\n') {
         this.endLine();
-      } else if (character >= ' ' || character === '\t') {
-        if (this.pending === '') this.pendingAttribute = this.attribute;
-        this.pending += character;
+        continue;
       }
+      if (this.pending === '') this.pendingAttribute = this.attribute;
+      this.pending += character;
     }
   }
 

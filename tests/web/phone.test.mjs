@@ -99,6 +99,10 @@ describe('plain view on a phone', () => {
       await session.tap('Continue');
       assert.equal((await session.state()).exitStatus, 0);
       assert.equal((await session.logLines()).at(-1), 'Press <ENTER> to EXIT.');
+      const shownButtons = await session.page.$$eval('#plain-view button', (buttons) =>
+        buttons.filter((button) => button.getBoundingClientRect().height > 0)
+          .map((button) => button.textContent));
+      assert.deepEqual(shownButtons, ['Take the test again'], 'nothing left to answer');
       await session.tap('Take the test again');
       assert.equal(await session.prompt(), 'To begin, push <ENTER>');
       assert.deepEqual(await session.logLines(), titleLog, 'a fresh log');
@@ -208,6 +212,8 @@ describe('plain view on a phone', () => {
     assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
     assert.match(alert.text, /988/);
     assert.match(alert.text, /1-800-273-8255/);
+    assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
+      'the way to help outside the United States');
     assert.deepEqual([...new Set(alert.links)].sort(), ['tel:18002738255', 'tel:988']);
     assert.ok(alert.shown);
     const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
@@ -220,11 +226,16 @@ describe('plain view on a phone', () => {
     await session.close();
   });
 
-  test('no other verdict is an alert', async () => {
+  test('no other verdict is an alert; the lines the program writes in a colour stand out', async () => {
     const session = await openPhone();
     await session.tap('Continue');
     for (const answer of '1101001000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
     assert.equal(await session.page.$('[role="alert"]:not([hidden])'), null);
+    // The red heading and the yellow verdict; every other line is in the plain grey.
+    const bold = await session.page.$$eval('#log .line', (lines) => lines
+      .filter((line) => Number(getComputedStyle(line).fontWeight) >= 700)
+      .map((line) => line.textContent));
+    assert.deepEqual(bold, ['DEPRESSION TEST', 'You may be suffering from serious depression.']);
     await session.close();
   });
 });

@@ -48,6 +48,10 @@ describe('choosing the view', () => {
       const session = await PageSession.open(suite.browser, suite.server.url + (c.fragment ?? ''),
         c.device, c.reducedMotion ? { reducedMotion: true } : {});
       assert.deepEqual(await shownView(session), c.shown);
+      // The console takes the keys at once; the plain view leaves the focus at the top of the
+      // page, where a screen reader starts reading.
+      assert.equal(await session.page.evaluate(() => document.activeElement.tagName),
+        c.shown.console ? 'TEXTAREA' : 'BODY', 'the focus as the page opens');
       await session.focusFromAddressBar();
       await session.page.keyboard.press('Tab');
       assert.equal(await session.page.evaluate(() => document.activeElement.id), 'view-switch',
@@ -56,7 +60,7 @@ describe('choosing the view', () => {
     });
   }
 
-  test('the switch starts a fresh run in the other view, and back', async () => {
+  test('the switch starts a fresh run in the other view, and back, and again', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url, phone);
     await session.tap('Continue');
     await session.tap('YES (1)');
@@ -74,7 +78,14 @@ describe('choosing the view', () => {
     assert.ok(!(await session.logLines()).some((line) => line.startsWith('1. ')), 'a fresh log');
     await session.tap('Continue');
     assert.equal(await session.prompt(), '1. I feel downhearted, blue and sad.');
-    assert.equal((await session.state()).runs, 3);
+    // The console shown again, its script already loaded: a fresh screen and run there too.
+    await followSwitch(session);
+    assert.equal((await session.screen()).text(2).trim(), 'DEPRESSION TEST');
+    await session.answer('');
+    await session.answer('1');
+    assert.equal((await session.screen()).text(5).trim(),
+      "2. I don't enjoy the things that I used to do.");
+    assert.equal((await session.state()).runs, 4);
     assert.deepEqual(session.errors, []);
     await session.close();
   });
@@ -255,15 +266,21 @@ describe('the plain view by keys alone', () => {
 });
 
 describe('without WebAssembly', () => {
+  // With no WebAssembly at all the page knows at once and fetches nothing for the console; an
+  // instantiation can only fail once it is tried.
   const cases = [
-    { name: 'no WebAssembly object', setUp: () => { delete window.WebAssembly; } },
+    { name: 'no WebAssembly object', setUp: () => { delete window.WebAssembly; },
+      consoleFetched: false },
     { name: 'an instantiation that fails', setUp: () => {
       WebAssembly.instantiate = () => Promise.reject(new Error('refused by this test'));
-    } },
+    }, consoleFetched: true },
   ];
   for (const c of cases) {
     test(`${c.name}: a message in place of the screen, with the crisis numbers as links`, async () => {
       const page = await suite.browser.newPage();
+      await page.setViewport({ width: 1000, height: 720 });
+      const requested = [];
+      page.on('request', (request) => requested.push(new URL(request.url()).pathname));
       await page.evaluateOnNewDocument(c.setUp);
       await page.goto(suite.server.url);
       await page.waitForSelector('#no-wasm', { visible: true, timeout: 5000 });
@@ -277,6 +294,7 @@ describe('without WebAssembly', () => {
       assert.match(shown.message, /needs WebAssembly/);
       assert.equal(shown.views, 0, 'no blank box');
       assert.deepEqual(shown.links, ['tel:988', 'tel:18002738255']);
+      assert.equal(requested.includes('/xterm.js'), c.consoleFetched, requested.join(' '));
       await page.close();
     });
   }
