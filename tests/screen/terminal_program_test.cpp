@@ -11,8 +11,8 @@
 #include <string>
 
 #include "screen/end_bytes.h"
-#include "support/pty_session.h"
 #include "screen/screen_model.h"
+#include "support/pty_session.h"
 #include "terminal_codec/escape_sequences.h"
 
 namespace tarvelo::screen_test {
@@ -108,8 +108,8 @@ std::uint64_t ignoredSignals(pid_t pid) {
 // Started with signals ignored, as nohup and a shell's background jobs start programs, the
 // program keeps them ignored: they neither end it nor make it draw again.
 TEST(TerminalUnderTheProgram, SignalsIgnoredAtTheStartStayIgnored) {
-  PtySession session({"/bin/sh", "-c", "trap '' HUP INT QUIT TERM TSTP WINCH; exec \"$0\"",
-                      TARVELO_BINARY});
+  PtySession session(
+      {"/bin/sh", "-c", "trap '' HUP INT QUIT TERM TSTP WINCH; exec \"$0\"", TARVELO_BINARY});
   ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
   ASSERT_TRUE(session.waitForCursorShown());
   const std::uint64_t ignored = ignoredSignals(session.pid());
@@ -235,62 +235,72 @@ void endTheRun(PtySession& session, Ending ending) {
 // terminal), and nothing beside or below the 80 x 25 screen has a colour. Every OSC is ended by
 // BEL, and after the restore only line feeds and the move to column 1 are written. On a terminal
 // whose entry has no bce and no cursor colour reset (kitty) the same, without a cursor colour.
-TEST(TerminalUnderTheProgram, EveryEndLeavesAFreshRowBelowTheFrame) {
-  struct Case {
-    Ending ending;
-    const char* name;
-    const char* lastText;
-  };
-  const Case endings[] = {{Ending::Normal, "normal end", "Thank you for taking this test."},
-                          {Ending::Break, "break", "*Break*"},
-                          {Ending::FatalReport, "fatal report", "Overflow"}};
+// One case a way out on one terminal, so that the cases run side by side.
+struct EndCase {
+  Ending ending;
+  const char* name;
+  const char* lastText;
+  bool kitty;
+};
+
+class EveryEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
+  const EndCase& c = GetParam();
   const std::string restore(escape::kRestore.view());
-  for (const bool kitty : {false, true}) {
-    for (const Case& c : endings) {
-      for (const auto& [rows, columns] :
-           {std::pair{40, 120}, std::pair{25, 80}, std::pair{24, 80}}) {
-        const std::string label = std::string(c.name) + " at " + std::to_string(columns) + "x" +
-                                  std::to_string(rows) + (kitty ? " on xterm-kitty" : "");
-        PtyOptions options;
-        options.rows = rows;
-        options.columns = columns;
-        if (kitty) {
-          options.environment["TERM"] = "xterm-kitty";
-          options.backgroundColourErase = false;
-        }
-        PtySession session({TARVELO_BINARY}, options);
-        endTheRun(session, c.ending);
-        if (HasFatalFailure()) return;
-        Emulator& screen = session.screen();
-        const int freshRow = rows > 25 ? 26 : rows;
-        EXPECT_EQ(screen.cursor().row, freshRow) << label << session.transcript();
-        EXPECT_EQ(screen.cursor().column, 1) << label;
-        EXPECT_EQ(screen.rowText(freshRow), "") << label;
-        EXPECT_TRUE(screen.contains(c.lastText)) << label << session.transcript();
-        EXPECT_EQ(paintedOutsideTheScreen(screen), "") << label << session.transcript();
-        // What the shell writes now, and the rest of its row, have the terminal's own colours.
-        screen.feed("$ ");
-        for (int column = 1; column <= columns; ++column) {
-          const ScreenCell cell = screen.cell(freshRow, column);
-          ASSERT_EQ(cell.foreground, kDefaultColour) << label << ", column " << column;
-          ASSERT_EQ(cell.background, kDefaultColour) << label << ", column " << column;
-        }
-        EXPECT_EQ(screen.rowText(freshRow), "$") << label;
-        expectModesAsFound(session, label);
-        if (kitty) {
-          EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << label;
-          EXPECT_EQ(endBytesFaults(session.output(), restore), "") << label;
-        } else {
-          expectCursorColourGivenBack(session.output(), label);
-          EXPECT_EQ(endBytesFaults(session.output(),
-                                   restore + std::string(escape::kDefaultCursorColour)),
-                    "")
-              << label;
-        }
-      }
+  for (const auto& [rows, columns] : {std::pair{40, 120}, std::pair{25, 80}, std::pair{24, 80}}) {
+    const std::string label = std::string(c.name) + " at " + std::to_string(columns) + "x" +
+                              std::to_string(rows) + (c.kitty ? " on xterm-kitty" : "");
+    PtyOptions options;
+    options.rows = rows;
+    options.columns = columns;
+    if (c.kitty) {
+      options.environment["TERM"] = "xterm-kitty";
+      options.backgroundColourErase = false;
+    }
+    PtySession session({TARVELO_BINARY}, options);
+    endTheRun(session, c.ending);
+    if (HasFatalFailure()) return;
+    Emulator& screen = session.screen();
+    const int freshRow = rows > 25 ? 26 : rows;
+    EXPECT_EQ(screen.cursor().row, freshRow) << label << session.transcript();
+    EXPECT_EQ(screen.cursor().column, 1) << label;
+    EXPECT_EQ(screen.rowText(freshRow), "") << label;
+    EXPECT_TRUE(screen.contains(c.lastText)) << label << session.transcript();
+    EXPECT_EQ(paintedOutsideTheScreen(screen), "") << label << session.transcript();
+    // What the shell writes now, and the rest of its row, have the terminal's own colours.
+    screen.feed("$ ");
+    for (int column = 1; column <= columns; ++column) {
+      const ScreenCell cell = screen.cell(freshRow, column);
+      ASSERT_EQ(cell.foreground, kDefaultColour) << label << ", column " << column;
+      ASSERT_EQ(cell.background, kDefaultColour) << label << ", column " << column;
+    }
+    EXPECT_EQ(screen.rowText(freshRow), "$") << label;
+    expectModesAsFound(session, label);
+    if (c.kitty) {
+      EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << label;
+      EXPECT_EQ(endBytesFaults(session.output(), restore), "") << label;
+    } else {
+      expectCursorColourGivenBack(session.output(), label);
+      EXPECT_EQ(
+          endBytesFaults(session.output(), restore + std::string(escape::kDefaultCursorColour)), "")
+          << label;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalUnderTheProgram, EveryEnd,
+    ::testing::Values(EndCase{Ending::Normal, "NormalEnd", "Thank you for taking this test.",
+                              false},
+                      EndCase{Ending::Break, "Break", "*Break*", false},
+                      EndCase{Ending::FatalReport, "FatalReport", "Overflow", false},
+                      EndCase{Ending::Normal, "NormalEnd", "Thank you for taking this test.", true},
+                      EndCase{Ending::Break, "Break", "*Break*", true},
+                      EndCase{Ending::FatalReport, "FatalReport", "Overflow", true}),
+    [](const ::testing::TestParamInfo<EndCase>& end) {
+      return std::string(end.param.name) + (end.param.kitty ? "OnKitty" : "");
+    });
 
 // The Linux console does not parse the cursor colour sequences, and without colour the text is
 // in the terminal's own colours: neither is sent them.
