@@ -1,15 +1,22 @@
 // A seeded share of the lines of the page's scripts, as Stryker's --mutate ranges: a run over a
 // sample of the mutants, which repeats with the same seed on the same sources. Lines that hold
-// only a comment or nothing are left out; --whole names scripts to take every line of.
+// only a comment or nothing are left out; --whole names scripts to take every line of; --rest
+// gives the lines the same sample leaves, so that the two runs together take every line.
 // Usage: node tests/mutation/web/sample.mjs [--seed N] [--share 0.5] [--whole web/a.js,web/b.js]
+//                                           [--rest]
 import fs from 'node:fs';
 import path from 'node:path';
 
-const options = { seed: 20, share: 0.5, whole: '' };
+const options = { seed: 20, share: 0.5, whole: '', rest: false };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, '');
+  if (name === 'rest') {
+    options.rest = true;
+    i -= 1;
+    continue;
+  }
   if (!(name in options)) {
-    console.error('usage: sample.mjs [--seed N] [--share 0.5] [--whole web/a.js,web/b.js]');
+    console.error('usage: sample.mjs [--seed N] [--share 0.5] [--whole web/a.js,web/b.js] [--rest]');
     process.exit(2);
   }
   options[name] = process.argv[i + 1];
@@ -34,7 +41,8 @@ for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js')).
   lines.forEach((line, index) => {
     const code = line.trim() !== '' && !line.trim().startsWith('//');
     // Every line draws, so that a script's sample does not depend on the others'.
-    const taken = code && (random() < Number(options.share) || whole.has(file));
+    const sampled = code && (random() < Number(options.share) || whole.has(file));
+    const taken = options.rest ? code && !sampled : sampled;
     if (taken && first === null) first = index + 1;
     if (!taken && first !== null) {
       ranges.push(`${file}:${first}-${index}`);
