@@ -107,7 +107,6 @@ class PlainView {
     if (this.keepFocus && !this.form.contains(document.activeElement)) {
       this.choices.find((choice) => !choice.hidden).focus();
     }
-    this.keepFocus = false;
   }
 
   sendLine(line) {
@@ -121,7 +120,7 @@ class PlainView {
 
   // The run has ended: its last lines stay, and a fresh run is offered.
   ended() {
-    if (this.pending.trim() !== '') this.endLine();
+    this.endLine();
     this.send = null;
     const hadFocus = this.form.contains(document.activeElement);
     this.form.hidden = true;

@@ -287,12 +287,14 @@ describe('without WebAssembly', () => {
       const shown = await page.evaluate(() => ({
         message: document.getElementById('no-wasm').innerText,
         views: [...document.querySelectorAll('section')].filter((view) => !view.hidden).length,
+        switchShown: !document.getElementById('view-switch').hidden,
         links: [...document.querySelectorAll('a[href^="tel:"]')]
           .filter((link) => link.getBoundingClientRect().height > 0)
           .map((link) => link.getAttribute('href')),
       }));
       assert.match(shown.message, /needs WebAssembly/);
       assert.equal(shown.views, 0, 'no blank box');
+      assert.equal(shown.switchShown, false, 'no switch to a view that cannot run');
       assert.deepEqual(shown.links, ['tel:988', 'tel:18002738255']);
       assert.equal(requested.includes('/xterm.js'), c.consoleFetched, requested.join(' '));
       await page.close();
