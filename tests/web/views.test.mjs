@@ -303,7 +303,9 @@ describe('without WebAssembly', () => {
 });
 
 describe('a run that fails after it has started', () => {
-  for (const [view, fragment, again] of [['console', '#console', '#again'], ['plain', '#plain', '#plain-again']]) {
+  // The focus stays where it was as the page opened: on the console's screen, or at the top.
+  for (const [view, fragment, again, focused] of [['console', '#console', '#again', 'TEXTAREA'],
+    ['plain', '#plain', '#plain-again', 'BODY']]) {
     test(`ends as a run in the ${view} view: the message about WebAssembly is only for a start that fails`, async () => {
       const session = await PageSession.open(suite.browser, suite.server.url + fragment);
       await session.page.evaluate(() => window.tarveloTest.abortRun('a trap'));
@@ -311,8 +313,9 @@ describe('a run that fails after it has started', () => {
         noWasm: !document.getElementById('no-wasm').hidden,
         view: !document.getElementById(`${location.hash.slice(1)}-view`).hidden,
         again: !document.querySelector(button).hidden,
+        focused: document.activeElement.id || document.activeElement.tagName,
       }), again);
-      assert.deepEqual(shown, { noWasm: false, view: true, again: true });
+      assert.deepEqual(shown, { noWasm: false, view: true, again: true, focused });
       await session.close();
     });
   }
