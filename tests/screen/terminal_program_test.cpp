@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include "screen/end_bytes.h"
 #include "screen/screen_model.h"
@@ -240,21 +241,21 @@ struct EndCase {
   Ending ending;
   const char* name;
   const char* lastText;
-  bool kitty;
 };
 
-class EveryEnd : public ::testing::TestWithParam<EndCase> {};
+// Each way out, on a terminal with bce and a cursor colour reset (false) or on kitty (true).
+class EveryEnd : public ::testing::TestWithParam<std::tuple<EndCase, bool>> {};
 
 TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
-  const EndCase& c = GetParam();
+  const auto& [c, kitty] = GetParam();
   const std::string restore(escape::kRestore.view());
   for (const auto& [rows, columns] : {std::pair{40, 120}, std::pair{25, 80}, std::pair{24, 80}}) {
     const std::string label = std::string(c.name) + " at " + std::to_string(columns) + "x" +
-                              std::to_string(rows) + (c.kitty ? " on xterm-kitty" : "");
+                              std::to_string(rows) + (kitty ? " on xterm-kitty" : "");
     PtyOptions options;
     options.rows = rows;
     options.columns = columns;
-    if (c.kitty) {
+    if (kitty) {
       options.environment["TERM"] = "xterm-kitty";
       options.backgroundColourErase = false;
     }
@@ -277,7 +278,7 @@ TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
     }
     EXPECT_EQ(screen.rowText(freshRow), "$") << label;
     expectModesAsFound(session, label);
-    if (c.kitty) {
+    if (kitty) {
       EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << label;
       EXPECT_EQ(endBytesFaults(session.output(), restore), "") << label;
     } else {
@@ -291,15 +292,13 @@ TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     TerminalUnderTheProgram, EveryEnd,
-    ::testing::Values(EndCase{Ending::Normal, "NormalEnd", "Thank you for taking this test.",
-                              false},
-                      EndCase{Ending::Break, "Break", "*Break*", false},
-                      EndCase{Ending::FatalReport, "FatalReport", "Overflow", false},
-                      EndCase{Ending::Normal, "NormalEnd", "Thank you for taking this test.", true},
-                      EndCase{Ending::Break, "Break", "*Break*", true},
-                      EndCase{Ending::FatalReport, "FatalReport", "Overflow", true}),
-    [](const ::testing::TestParamInfo<EndCase>& end) {
-      return std::string(end.param.name) + (end.param.kitty ? "OnKitty" : "");
+    ::testing::Combine(::testing::Values(EndCase{Ending::Normal, "NormalEnd",
+                                                 "Thank you for taking this test."},
+                                         EndCase{Ending::Break, "Break", "*Break*"},
+                                         EndCase{Ending::FatalReport, "FatalReport", "Overflow"}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<EndCase, bool>>& end) {
+      return std::string(std::get<0>(end.param).name) + (std::get<1>(end.param) ? "OnKitty" : "");
     });
 
 // The Linux console does not parse the cursor colour sequences, and without colour the text is

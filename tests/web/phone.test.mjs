@@ -252,15 +252,20 @@ describe('console view on a phone', () => {
     return session;
   }
 
+  // "ab" taken as the first statement's answer, and refused.
+  async function assertAbRefused(session) {
+    const screen = await session.screen();
+    assert.equal(screen.text(4).trimEnd(), answered(0, 'ab'));
+    assert.equal(screen.text(6).trimEnd(), 'Redo from start');
+  }
+
   for (const screenReader of [false, true]) {
     test(`composed text is taken once, screen reader mode ${screenReader ? 'on' : 'off'}`, async () => {
       const session = await openConsole(screenReader);
       await session.virtualKeyboardLine('');
       await session.composeText('ab');
       await session.virtualKeyboardLine('');
-      const screen = await session.screen();
-      assert.equal(screen.text(4).trimEnd(), answered(0, 'ab'));
-      assert.equal(screen.text(6).trimEnd(), 'Redo from start');
+      await assertAbRefused(session);
       await session.close();
     });
 
@@ -271,9 +276,7 @@ describe('console view on a phone', () => {
       await session.page.keyboard.press('Shift');
       await session.insertedText('ab');
       await session.insertedText('\n');
-      const screen = await session.screen();
-      assert.equal(screen.text(4).trimEnd(), answered(0, 'ab'));
-      assert.equal(screen.text(6).trimEnd(), 'Redo from start');
+      await assertAbRefused(session);
       await session.close();
     });
 

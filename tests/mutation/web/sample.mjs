@@ -8,18 +8,14 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 const options = { seed: 20, share: 0.5, whole: '', rest: false };
-for (let i = 2; i < process.argv.length; i += 2) {
+for (let i = 2; i < process.argv.length; i += 1) {
   const name = process.argv[i].replace(/^--/, '');
-  if (name === 'rest') {
-    options.rest = true;
-    i -= 1;
-    continue;
-  }
-  if (!(name in options)) {
+  if (name === 'rest') options.rest = true;
+  else if (name in options) options[name] = process.argv[++i];
+  else {
     console.error('usage: sample.mjs [--seed N] [--share 0.5] [--whole web/a.js,web/b.js] [--rest]');
     process.exit(2);
   }
-  options[name] = process.argv[i + 1];
 }
 const whole = new Set(options.whole.split(',').filter(Boolean));
 
