@@ -44,7 +44,7 @@ class PlainView {
     this.alert = null;
     this.pending = '';
     this.pendingAttribute = null;
-    this.attribute = 0x07;
+    this.attribute = PageBridge.attribute.start;
     this.decoder = new TextDecoder();
     this.form.hidden = true;
     this.again.hidden = true;
@@ -78,7 +78,7 @@ class PlainView {
     const line = document.createElement('p');
     line.className = 'line';
     appendWithPhoneLinks(line, text);
-    if (attribute & 0x80) {
+    if (attribute & PageBridge.attribute.blink) {
       this.alert = document.createElement('div');
       this.alert.setAttribute('role', 'alert');
       this.alert.className = 'alarm';
@@ -87,13 +87,16 @@ class PlainView {
       this.log.append(this.alert);
       return;
     }
-    if ((attribute & 0x0f) !== 0x07) line.classList.add('marked');
+    const foreground = PageBridge.attribute.foreground;
+    if ((attribute & foreground) !== (PageBridge.attribute.start & foreground)) {
+      line.classList.add('marked');
+    }
     this.log.append(line);
   }
 
-  // The program waits for a line of this kind (0 a text, 1 a number) after its prompt.
+  // The program waits for a line of this kind (a PageBridge.lineKind) after its prompt.
   offerLine(kind) {
-    const number = kind === 1;
+    const number = kind === PageBridge.lineKind.number;
     this.prompt.replaceChildren();
     appendWithPhoneLinks(this.prompt, this.pending.trim());
     for (const choice of this.choices) choice.hidden = number === (choice.dataset.line === '');
