@@ -133,10 +133,9 @@ class PlainView {
   }
 }
 
-// Phone numbers as the program and the page write them (988, 1-800-273-8255) become links that
-// call them.
+// Phone numbers as the program writes them (1-800-273-8255) become links that call them.
 function appendWithPhoneLinks(element, text) {
-  const pattern = /\b(?:1-\d{3}-\d{3}-\d{4}|988)\b/g;
+  const pattern = /\b1-\d{3}-\d{3}-\d{4}\b/g;
   let at = 0;
   for (const match of text.matchAll(pattern)) {
     element.append(text.slice(at, match.index));
@@ -149,11 +148,7 @@ function appendWithPhoneLinks(element, text) {
   element.append(text.slice(at));
 }
 
+// The help lines' panel (index.html's template, rendered from the help lines at build time).
 function helpLine() {
-  const help = document.createElement('p');
-  help.className = 'help';
-  appendWithPhoneLinks(help, 'Please reach out now: in the United States call or text 988, the ' +
-    'Suicide & Crisis Lifeline, or call 1-800-273-8255, which reaches the same lifeline. ' +
-    'Elsewhere, call your local emergency number or a local crisis line.');
-  return help;
+  return document.getElementById('help-panel').content.cloneNode(true);
 }
