@@ -17,11 +17,11 @@
   // fetched meanwhile: the first run starts once the document is parsed.
   let documentParsed = false;
 
-  // The console is legible with its 80 x 25 cells at 12 CSS px text (a cell about 7.2 x 14 px)
+  // The console is legible with its cells at 12 CSS px text (80 x 25 cells of about 7.2 x 14 px)
   // and the line under it inside the viewport.
   function consoleFits() {
-    const width = 80 * 12 * 0.6 + 40;
-    const height = 25 * 14 + 24 + 60;
+    const width = ConsoleScreen.columns * 12 * ConsoleScreen.cellWidth + 40;
+    const height = ConsoleScreen.room(12).height + 24 + 60;
     return window.innerWidth >= width && window.innerHeight >= height;
   }
 
@@ -61,10 +61,10 @@
   // xterm.js and its styles, fetched the first time the console is shown. The screen's room is
   // kept meanwhile (cells of DejaVu Sans Mono), so nothing moves when it comes.
   function loadConsole() {
-    const size = ConsoleScreen.fontSize();
+    const room = ConsoleScreen.room(ConsoleScreen.fontSize());
     const screen = document.getElementById('screen');
-    screen.style.minWidth = Math.ceil(80 * size * 0.6021) + 'px';
-    screen.style.minHeight = 25 * Math.ceil(size * 1.164) + 'px';
+    screen.style.minWidth = room.width + 'px';
+    screen.style.minHeight = room.height + 'px';
     const style = document.createElement('link');
     style.rel = 'stylesheet';
     style.href = 'xterm.css';

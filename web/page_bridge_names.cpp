@@ -1,5 +1,6 @@
 // Writes bridge.js, the names of the numbers the program passes to the page (the kinds of line,
-// the verdicts, the bits of an attribute byte), from the program's own values: the global
+// the verdicts, the bits of an attribute byte) and the size of its screen, from the program's own
+// values: the global
 // PageBridge, loaded before the other page scripts. Run by the page build, so the page and the
 // program cannot disagree on a number.
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "browser/page_bridge.h"
+#include "browser/page_terminal.h"
 
 namespace {
 
@@ -31,7 +33,6 @@ int main() {
   std::printf(
       "// Made by the page build from the program's own values (web/page_bridge_names.cpp).\n"
       "'use strict';\n"
-      "// eslint-disable-next-line no-unused-vars\n"
       "const PageBridge = Object.freeze({\n");
   // offerLine(kind)
   group("lineKind", {{"text", codeOf(LineKind::Text)}, {"number", codeOf(LineKind::Number)}});
@@ -44,6 +45,9 @@ int main() {
                       {"background", tarvelo::kBackgroundBits},
                       {"foreground", tarvelo::kForegroundBits},
                       {"start", tarvelo::kStartAttribute}});
+  // The cells of the console's screen.
+  constexpr auto size = tarvelo::PageTerminal::kSize;
+  group("screen", {{"columns", size.columns}, {"rows", size.rows}});
   std::printf("});\n");
   return 0;
 }

@@ -1,14 +1,23 @@
-// The console's screen: an 80 x 25 xterm.js terminal in the PC's colours and a font that holds
-// every glyph of code page 437, the frames written to it, whether it is busy, and the bell.
+// The console's screen: the program's 80 x 25 cells on an xterm.js terminal in the PC's colours
+// and a font that holds every glyph of code page 437, the frames written to it, whether it is
+// busy, and the bell.
 'use strict';
 
-// eslint-disable-next-line no-unused-vars
 class ConsoleScreen {
-  // The font size of the cells: the largest up to 16 px with which the 80 columns fit the window
-  // (a cell of the fonts named is about 0.6 of the font size wide).
+  // The font size of the cells: the largest up to 16 px with which the columns fit the window.
   static fontSize() {
     const width = document.documentElement.clientWidth - 32;
-    return Math.max(6, Math.min(16, Math.floor(width / ConsoleScreen.columns / 0.6)));
+    const fitting = Math.floor(width / ConsoleScreen.columns / ConsoleScreen.cellWidth);
+    return Math.max(6, Math.min(16, fitting));
+  }
+
+  // The room the screen takes at a font size, in whole CSS px, drawn in DejaVu Sans Mono.
+  static room(fontSize) {
+    const { width, height } = ConsoleScreen.dejaVuCell;
+    return {
+      width: Math.ceil(ConsoleScreen.columns * fontSize * width),
+      height: ConsoleScreen.rows * Math.ceil(fontSize * height),
+    };
   }
 
   // framesShown: called whenever every frame written so far is on the screen.
@@ -95,10 +104,15 @@ class ConsoleScreen {
       tone.connect(volume).connect(this.sound.destination);
       tone.start();
       tone.stop(this.sound.currentTime + 0.12);
-    } catch (error) {
+    } catch {
       // No sound on this browser: the bell stays silent.
     }
   }
 }
-ConsoleScreen.columns = 80;
-ConsoleScreen.rows = 25;
+// The program's screen (bridge.js has its size from the program).
+ConsoleScreen.columns = PageBridge.screen.columns;
+ConsoleScreen.rows = PageBridge.screen.rows;
+// A cell of the fonts named is about 0.6 of the font size wide; DejaVu Sans Mono's is 0.6021
+// wide and 1.164 high (its advance and its line, in em).
+ConsoleScreen.cellWidth = 0.6;
+ConsoleScreen.dejaVuCell = { width: 0.6021, height: 1.164 };

@@ -182,7 +182,7 @@ export function findSites(text) {
   }
 
   // Calls standing as whole statements, dropped.
-  for (const match of masked.matchAll(/(?<=^|[;{}])[ \t\n]*([A-Za-z_][\w:.>\-\[\]]*)\(/gm)) {
+  for (const match of masked.matchAll(/(?<=^|[;{}])[ \t\n]*([A-Za-z_][\w:.>\-[\]]*)\(/gm)) {
     const callee = match[1];
     if (keywords.has(callee) || callee.endsWith('-') || callee.includes('->>')) continue;
     const start = match.index + match[0].length - callee.length - 1;

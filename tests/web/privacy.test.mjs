@@ -82,7 +82,7 @@ describe('privacy', () => {
       try {
         await fetch(url + 'leak?answers');
         return 'sent';
-      } catch (error) {
+      } catch {
         return 'refused';
       }
     }, suite.server.url);

@@ -1,0 +1,51 @@
+// ESLint over the page's scripts and the JavaScript that builds, tests and measures it:
+//   npx eslint        (the format stage of scripts/test runs it)
+import js from '@eslint/js';
+import globals from 'globals';
+
+export default [
+  { ignores: ['build*/', 'node_modules/'] },
+  js.configs.recommended,
+  { linterOptions: { reportUnusedDisableDirectives: 'error' } },
+  {
+    // The page's own scripts: classic scripts sharing the names each declares at top level
+    // (a name another script uses is unused in its own file).
+    files: ['web/**/*.js'],
+    rules: { 'no-redeclare': ['error', { builtinGlobals: false }] },
+    languageOptions: {
+      sourceType: 'script',
+      globals: {
+        ...globals.browser,
+        Terminal: 'readonly', createTarvelo: 'readonly', tarveloColours: 'readonly',
+        PageBridge: 'readonly', ProgramRuns: 'readonly', PlainView: 'readonly',
+        ConsoleScreen: 'readonly', BlinkCovers: 'readonly', ConsoleControls: 'readonly',
+        attachConsoleKeys: 'readonly',
+      },
+    },
+  },
+  {
+    // Prepended to the program's emscripten script, inside its factory.
+    files: ['src/browser/*.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: {
+        ...globals.browser,
+        Module: 'writable', abort: 'readonly', tryParseAsDataURI: 'readonly',
+        wasmBinaryFile: 'readonly',
+      },
+    },
+  },
+  {
+    // Node.js: the page build's scripts, the page tests (whose callbacks run in the page), the
+    // benchmark and the mutation tests.
+    files: ['**/*.mjs', 'tests/mutation/run'],
+    languageOptions: {
+      sourceType: 'module',
+      globals: { ...globals.node, ...globals.browser, PageBridge: 'readonly' },
+    },
+  },
+  {
+    files: ['scripts/help-lines'],
+    languageOptions: { sourceType: 'commonjs', globals: globals.node },
+  },
+];
