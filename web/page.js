@@ -44,6 +44,7 @@
     const other = name === 'plain' ? 'console' : 'plain';
     switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
     switchLink.href = '#' + other;
+    switchLink.hidden = false;  // hidden until a script can follow it
     runs.forget();  // a switch ends the run in progress: its keys go nowhere now
     shown = name;
     plainSection.hidden = name !== 'plain';
@@ -92,6 +93,7 @@
     const screen = new ConsoleScreen(document.getElementById('screen'), () => blink.lay());
     const blink = new BlinkCovers(screen);
     const controls = new ConsoleControls(screen, freshRun);
+    const help = document.getElementById('console-help');
     let keys = null;
     attachConsoleKeys(screen, (data) => {
       if (keys && runs.current === keys) keys.send(data);
@@ -100,10 +102,17 @@
     function freshRun() {
       controls.runEnded(false);
       blink.clear();
+      help.replaceChildren();
       screen.reset();
       const side = {
         write: (bytes) => screen.write(bytes),
         waiting: (now) => screen.setWaiting(now),
+        // The verdict is on the screen: its help goes under it, in sight with the screen's foot.
+        verdictShown(verdict) {
+          const block = ResultHelp.block(verdict);
+          help.replaceChildren(block);
+          block.scrollIntoView({ block: 'nearest' });
+        },
       };
       keys = runs.start(side, () => {
         keys = null;

@@ -1,8 +1,9 @@
 // The plain view: the program's plain text route shown as HTML. Each line the program writes
 // becomes a paragraph of the log (blank lines and centring blanks dropped); the line it waits on
 // is the label of the answer form, which offers YES and NO for a number, Continue for a text
-// line, and a field for any line. Lines the program writes in a colour stand out; a blinking one
-// (the serious verdict) is an alert, with the page's help line beside it.
+// line, and a field for any line. Lines the program writes in a colour stand out; the verdict,
+// when the program says it shows one, stands with the help panel under it (help.js), and can be
+// printed.
 'use strict';
 
 // eslint-disable-next-line no-unused-vars
@@ -15,6 +16,9 @@ class PlainView {
     this.field = root.querySelector('#answer-text');
     this.choices = [...root.querySelectorAll('.choice')];
     this.again = root.querySelector('#plain-again');
+    this.print = root.querySelector('#print-result');
+    this.printDate = root.querySelector('#print-date');
+    this.print.addEventListener('click', () => window.print());
     this.send = null;  // the run's way to take a line
     this.form.addEventListener('submit', (event) => {
       event.preventDefault();
@@ -39,21 +43,27 @@ class PlainView {
   start(send, keepFocus = false) {
     this.send = send;
     this.asked = false;  // the form stays hidden until the program asks
+    this.prompted = false;  // nothing asked yet in this run
     this.keepFocus = keepFocus;
     this.log.replaceChildren();
-    this.alert = null;
+    this.verdict = null;       // the verdict the program is about to write
+    this.result = null;        // its block in the log, once written
+    this.resultInSight = false;
     this.pending = '';
     this.pendingAttribute = null;
     this.attribute = 0x07;
     this.decoder = new TextDecoder();
     this.form.hidden = true;
     this.again.hidden = true;
+    this.print.hidden = true;
+    this.printDate.hidden = true;
     this.root.setAttribute('aria-busy', 'true');
     return {
       plain: true,
       write: (bytes) => this.write(bytes),
       markAttribute: (attribute) => { this.attribute = attribute; },
       offerLine: (kind) => this.offerLine(kind),
+      verdictShown: (verdict) => this.verdictShown(verdict),
     };
   }
 
@@ -78,17 +88,28 @@ class PlainView {
     const line = document.createElement('p');
     line.className = 'line';
     appendWithPhoneLinks(line, text);
-    if (attribute & 0x80) {
-      this.alert = document.createElement('div');
-      this.alert.setAttribute('role', 'alert');
-      this.alert.className = 'alarm';
-      line.classList.add('verdict');
-      this.alert.append(line, helpLine());
-      this.log.append(this.alert);
-      return;
-    }
     if ((attribute & 0x0f) !== 0x07) line.classList.add('marked');
     this.log.append(line);
+    if (this.verdict !== null && !this.result) this.placeResult(line);
+  }
+
+  // The program has just written the verdict's line (ended, or still waiting for its end).
+  verdictShown(verdict) {
+    this.verdict = verdict;
+    const line = this.log.lastElementChild;
+    if (this.pending.trim() === '' && line) this.placeResult(line);
+  }
+
+  // The verdict's line, with the help under it; the result can be printed from now on.
+  placeResult(line) {
+    line.classList.add('verdict');
+    this.result = ResultHelp.block(this.verdict);
+    line.replaceWith(this.result);
+    this.result.prepend(line);
+    this.print.hidden = false;
+    this.printDate.textContent = 'Taken on ' + new Date().toLocaleDateString(undefined,
+      { year: 'numeric', month: 'long', day: 'numeric' }) + '.';
+    this.printDate.hidden = false;
   }
 
   // The program waits for a line of this kind (0 a text, 1 a number) after its prompt.
@@ -99,8 +120,16 @@ class PlainView {
     for (const choice of this.choices) choice.hidden = number === (choice.dataset.line === '');
     this.form.hidden = false;
     this.asked = true;
-    // The log grows above the form: the question and its buttons stay in sight.
-    this.form.scrollIntoView({ block: 'nearest' });
+    // The log grows above the form: the question and its buttons stay in sight; once the result
+    // is written, the verdict and its help do, where the form follows. The title's prompt leaves
+    // the page at its top.
+    if (this.result && !this.resultInSight) {
+      this.resultInSight = true;
+      ResultHelp.bringIntoSight(this.result);
+    } else if (!this.result && this.prompted) {
+      this.form.scrollIntoView({ block: 'nearest' });
+    }
+    this.prompted = true;
     this.root.setAttribute('aria-busy', 'false');
     // A button that was pressed may have given way to the other kind: the focus stays in the
     // form, on the first answer button.
@@ -144,13 +173,4 @@ function appendWithPhoneLinks(element, text) {
     at = match.index + match[0].length;
   }
   element.append(text.slice(at));
-}
-
-function helpLine() {
-  const help = document.createElement('p');
-  help.className = 'help';
-  appendWithPhoneLinks(help, 'Please reach out now: in the United States call or text 988, the ' +
-    'Suicide & Crisis Lifeline, or call 1-800-273-8255, which reaches the same lifeline. ' +
-    'Elsewhere, call your local emergency number or a local crisis line.');
-  return help;
 }
