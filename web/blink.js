@@ -57,7 +57,8 @@ class BlinkCovers {
                this.backgroundOf(line.getCell(x)) === background) {
           x += 1;
         }
-        const run = `${y} ${start} ${x} ${background}`;
+        // A run is known by its cells, wherever the screen has scrolled it.
+        const run = `${start} ${background} ${line.translateToString(false, start, x)}`;
         const since = this.firstShown.get(run) ?? now;
         firstShown.set(run, since);
         const remaining = since + BlinkCovers.limit - now;

@@ -2,6 +2,7 @@
 // headless, driven by puppeteer-core, with keys typed as keyboard events and the screen read back
 // from xterm.js's buffer cell by cell. The page is served from 127.0.0.1 by a small static
 // server, or opened as a file. WebKit is driven from webkit.mjs with the same page-side parts.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -214,6 +215,43 @@ export function viewStateInPage() {
   return JSON.stringify([plain.hidden, document.getElementById('log').textContent, label?.textContent]);
 }
 
+// In the page: where the result's verdict (its first line) and its help's call and text links
+// stand, how wide the room they fill is, and whether the block is an alert. Null before a result.
+export function resultPlaceInPage() {
+  const block = document.querySelector('.result');
+  if (!block) return null;
+  const box = (rect) => rect && { top: rect.top, bottom: rect.bottom, width: rect.width, height: rect.height };
+  const verdict = block.querySelector('.verdict');
+  const range = document.createRange();
+  if (verdict) range.selectNodeContents(verdict);
+  const call = block.querySelector('.help-call');
+  const room = call.parentElement;
+  const style = getComputedStyle(room);
+  return {
+    viewport: innerHeight,
+    firstLine: verdict ? box(range.getClientRects()[0]) : null,
+    call: box(call.getBoundingClientRect()),
+    text: box(block.querySelector('.help-text').getBoundingClientRect()),
+    room: room.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+    links: [...block.querySelectorAll('.help-call, .help-text')].map((link) => link.getAttribute('href')),
+    alert: block.getAttribute('role') === 'alert',
+    inConsole: Boolean(block.closest('#console-help')),
+  };
+}
+
+// The verdict's first line and the call link inside the viewport; both links as wide as the
+// panel and at least 44 x 44 px. `place` is what resultPlaceInPage gives.
+export function assertHelpInSight(place, what) {
+  assert.ok(place, `${what}: a result with its help`);
+  const inSight = (box) => box.top >= 0 && box.bottom <= place.viewport;
+  if (place.firstLine) assert.ok(inSight(place.firstLine), `${what}: the verdict's first line ${JSON.stringify(place)}`);
+  assert.ok(inSight(place.call), `${what}: the call link ${JSON.stringify(place)}`);
+  for (const link of [place.call, place.text]) {
+    assert.ok(link.width >= 44 && link.height >= 44, `${what}: ${link.width} x ${link.height}`);
+    assert.ok(link.width >= place.room - 1, `${what}: ${link.width} of ${place.room} px wide`);
+  }
+}
+
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
 
 // A phone as Chromium emulates it: 390 x 844 CSS px, touch, a mobile user agent.
@@ -390,6 +428,11 @@ export class PageSession {
       start.focus();
       start.remove();
     });
+  }
+
+  // Runs a function in the page, as WebKit's session does too.
+  evaluate(inPage, ...args) {
+    return this.page.evaluate(inPage, ...args);
   }
 
   // The plain view's log: the program's lines as the page shows them, in order.

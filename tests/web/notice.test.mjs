@@ -1,5 +1,6 @@
 // The text for a person in crisis: under the screen while the test runs, and in the page's
-// <noscript> text where JavaScript is off and no screen appears.
+// <noscript> text where JavaScript is off and no screen appears (then the only crisis text, with
+// no control that would need a script).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -22,19 +23,24 @@ describe('crisis notice', () => {
     await session.close();
   });
 
-  test('without JavaScript the page says the same, and that the test needs JavaScript', async () => {
+  test('without JavaScript the page says it once, that the test needs JavaScript, and offers nothing to press', async () => {
     const page = await suite.browser.newPage();
     await page.setJavaScriptEnabled(false);
     await page.goto(suite.server.url);
-    const texts = await page.evaluate(() => ({
-      noscript: document.querySelector('noscript p')?.innerText ?? '',
-      crisis: document.getElementById('crisis').innerText,
-    }));
-    for (const number of crisisNumbers) {
-      assert.match(texts.noscript, number);
-      assert.match(texts.crisis, number);
-    }
-    assert.match(texts.noscript, /needs JavaScript/);
+    const shown = await page.evaluate(() => {
+      const visible = (element) => element.getClientRects().length > 0;
+      return {
+        noscript: document.querySelector('noscript p')?.innerText ?? '',
+        crisisMessages: [...document.querySelectorAll('p')].filter(visible)
+          .filter((p) => /\b988\b/.test(p.textContent)).length,
+        controls: [...document.querySelectorAll('button, input, label, a[href^="#"]')]
+          .filter(visible).map((element) => element.outerHTML),
+      };
+    });
+    for (const number of crisisNumbers) assert.match(shown.noscript, number);
+    assert.match(shown.noscript, /needs JavaScript/);
+    assert.deepEqual({ crisisMessages: shown.crisisMessages, controls: shown.controls },
+      { crisisMessages: 1, controls: [] }, 'one crisis message, no control that needs a script');
     await page.close();
   });
 });
