@@ -89,26 +89,28 @@ describe('the page as a document', () => {
     await session.close();
   });
 
-  test('a light scheme: dark text on light, the contrast the web asks for, the focus visible', async () => {
-    const session = await PageSession.open(suite.browser, suite.server.url, phone);
-    await session.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-    await tapThrough(session, '0010000000');
-    const texts = await session.page.evaluate(textsInPage);
-    assert.equal(await session.page.evaluate(() => getComputedStyle(document.body).backgroundColor),
-      'rgb(255, 255, 255)');
-    const weak = texts.filter((text) => text.contrast < 4.5);
-    assert.deepEqual(weak, []);
-    // The focus ring against what is behind the focused control.
-    await session.page.keyboard.press('Tab');
-    const ring = await session.page.evaluate(() => {
-      const focused = document.activeElement;
-      const style = getComputedStyle(focused);
-      return { width: parseFloat(style.outlineWidth), style: style.outlineStyle,
-        contrast: window.contrastOf(style.outlineColor, window.colourBehind(focused.parentElement)) };
+  // Each scheme the browser may ask for (headless browsers ask for the light one unless told).
+  for (const scheme of [{ name: 'light', body: 'rgb(255, 255, 255)' }, { name: 'dark', body: 'rgb(28, 28, 28)' }]) {
+    test(`the ${scheme.name} scheme: the contrast the web asks for, the focus visible`, async () => {
+      const session = await PageSession.open(suite.browser, suite.server.url, phone);
+      await session.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme.name }]);
+      await tapThrough(session, '0010000000');
+      assert.equal(await session.page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+        scheme.body);
+      const texts = await session.page.evaluate(textsInPage);
+      assert.deepEqual(texts.filter((text) => text.contrast < 4.5), []);
+      // The focus ring against what is behind the focused control.
+      await session.page.keyboard.press('Tab');
+      const ring = await session.page.evaluate(() => {
+        const focused = document.activeElement;
+        const style = getComputedStyle(focused);
+        return { width: parseFloat(style.outlineWidth), style: style.outlineStyle,
+          contrast: window.contrastOf(style.outlineColor, window.colourBehind(focused.parentElement)) };
+      });
+      assert.ok(ring.width >= 2 && ring.style !== 'none' && ring.contrast >= 3, JSON.stringify(ring));
+      await session.close();
     });
-    assert.ok(ring.width >= 2 && ring.style !== 'none' && ring.contrast >= 3, JSON.stringify(ring));
-    await session.close();
-  });
+  }
 
   test('printed: black on white, the run, its verdict, the help and the date, nothing to press', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url, phone);

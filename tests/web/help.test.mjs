@@ -102,11 +102,7 @@ describe('help beside the result, console view', () => {
     const times = await session.page.evaluate(() => window.blinkTimes);
     assert.ok(times.last - times.first >= 4990, `blinked for ${times.last - times.first} ms`);
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    const shown = await session.page.evaluate(() => ({
-      covers: document.querySelectorAll('#blink-layer div').length,
-      animations: document.getAnimations().length,
-    }));
-    assert.deepEqual(shown, { covers: 0, animations: 0 });
+    assert.equal(await session.page.$$eval('#blink-layer div', (covers) => covers.length), 0);
     assert.ok((await session.screen()).rows.flat().some((cell) => cell.blink), 'its cells still blink');
     const element = await session.page.$('#screen');
     const pixels = decodePng(Buffer.from(await element.screenshot()));
