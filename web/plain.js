@@ -51,7 +51,7 @@ class PlainView {
     this.resultInSight = false;
     this.pending = '';
     this.pendingAttribute = null;
-    this.attribute = 0x07;
+    this.attribute = PageBridge.attribute.start;
     this.decoder = new TextDecoder();
     this.form.hidden = true;
     this.again.hidden = true;
@@ -88,7 +88,10 @@ class PlainView {
     const line = document.createElement('p');
     line.className = 'line';
     appendWithPhoneLinks(line, text);
-    if ((attribute & 0x0f) !== 0x07) line.classList.add('marked');
+    const foreground = PageBridge.attribute.foreground;
+    if ((attribute & foreground) !== (PageBridge.attribute.start & foreground)) {
+      line.classList.add('marked');
+    }
     this.log.append(line);
     if (this.verdict !== null && !this.result) this.placeResult(line);
   }
@@ -112,9 +115,9 @@ class PlainView {
     this.printDate.hidden = false;
   }
 
-  // The program waits for a line of this kind (0 a text, 1 a number) after its prompt.
+  // The program waits for a line of this kind (a PageBridge.lineKind) after its prompt.
   offerLine(kind) {
-    const number = kind === 1;
+    const number = kind === PageBridge.lineKind.number;
     this.prompt.replaceChildren();
     appendWithPhoneLinks(this.prompt, this.pending.trim());
     for (const choice of this.choices) choice.hidden = number === (choice.dataset.line === '');

@@ -26,13 +26,14 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
-// The answers to the ten statements that reach each of the three results, and its verdict.
+// The answers to the ten statements that reach each of the three results, its name in
+// PageBridge.verdict and its verdict.
 export const results = [
-  { name: 'not depressed', answers: '1000001000',
+  { name: 'not depressed', answers: '1000001000', bridgeName: 'notDepressed',
     verdict: 'You do not seem to be suffering from serious depression.' },
-  { name: 'may suffer', answers: '1101001000',
+  { name: 'may suffer', answers: '1101001000', bridgeName: 'maySuffer',
     verdict: 'You may be suffering from serious depression.' },
-  { name: 'serious statement', answers: '0010000000',
+  { name: 'serious statement', answers: '0010000000', bridgeName: 'seriousStatement',
     verdict: 'You have made a very serious statement and should seek immediate help!' },
 ];
 
@@ -267,7 +268,7 @@ export const phone = {
 // in the page as shipped.
 export function watchThePage() {
   const watched = { terminal: null, runs: 0, running: false, exitStatus: null, bytesBeyondRoom: 0,
-    firstFrameAt: null, lastFrameAt: null };
+    firstFrameAt: null, lastFrameAt: null, placesReported: [] };
   window.tarveloTest = watched;
   const wrapOnce = (name, wrap) => {
     let value;
@@ -295,7 +296,18 @@ export function watchThePage() {
     watched.runs += 1;
     watched.running = true;
     watched.exitStatus = null;
+    watched.placesReported = [];
     const { onExit, onAbort } = options;
+    // Where the program said it is, as "statement 3 of 10" and "verdict 2".
+    const { statementAsked, verdictShown } = options.page;
+    options.page.statementAsked = (number, count) => {
+      watched.placesReported.push(`statement ${number} of ${count}`);
+      statementAsked(number, count);
+    };
+    options.page.verdictShown = (verdict) => {
+      watched.placesReported.push(`verdict ${verdict}`);
+      verdictShown(verdict);
+    };
     // As the module reports a run that traps.
     watched.abortRun = (reason) => onAbort(reason);
     // Bytes handed to the program beyond the room it gave for them.
