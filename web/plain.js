@@ -126,7 +126,8 @@ class PlainView {
     // The log grows above the form: the question and its buttons stay in sight; once the result
     // is written, the verdict and its help do, where the form follows. The title's prompt leaves
     // the page at its top.
-    if (this.result && !this.resultInSight) {
+    const resultFirstOffered = this.result && !this.resultInSight;
+    if (resultFirstOffered) {
       this.resultInSight = true;
       ResultHelp.bringIntoSight(this.result);
     } else if (!this.result && this.prompted) {
@@ -135,9 +136,9 @@ class PlainView {
     this.prompted = true;
     this.root.setAttribute('aria-busy', 'false');
     // A button that was pressed may have given way to the other kind: the focus stays in the
-    // form, on the first answer button.
+    // form, on the first answer button (which leaves a result just brought into sight there).
     if (this.keepFocus && !this.form.contains(document.activeElement)) {
-      this.choices.find((choice) => !choice.hidden).focus();
+      this.choices.find((choice) => !choice.hidden).focus({ preventScroll: resultFirstOffered });
     }
   }
 
