@@ -113,7 +113,9 @@ describe('the page as a document', () => {
   }
 
   test('printed: black on white, the run, its verdict, the help and the date, nothing to press', async () => {
-    const session = await PageSession.open(suite.browser, suite.server.url, phone);
+    // A4 at 96 dpi, tapped.
+    const sheet = { width: 794, height: 1123, hasTouch: true };
+    const session = await PageSession.open(suite.browser, `${suite.server.url}#plain`, sheet);
     await tapThrough(session, '0010000000');
     const button = await session.page.$eval('#print-result', (element) =>
       ({ text: element.textContent, shown: element.getClientRects().length > 0 }));
@@ -142,7 +144,6 @@ describe('the page as a document', () => {
     const today = new Date();
     assert.match(date || '', new RegExp(`\\b${today.getDate()}\\b.*\\b${today.getFullYear()}\\b`), 'the date');
     fs.mkdirSync(screenshotsDir, { recursive: true });
-    await session.page.setViewport({ width: 794, height: 1123 });  // A4 at 96 dpi
     await session.page.screenshot({ path: path.join(screenshotsDir, 'print.png'), fullPage: true });
     await session.close();
   });
