@@ -44,7 +44,6 @@
     const other = name === 'plain' ? 'console' : 'plain';
     switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
     switchLink.href = '#' + other;
-    switchLink.hidden = false;  // hidden until a script can follow it
     runs.forget();  // a switch ends the run in progress: its keys go nowhere now
     shown = name;
     plainSection.hidden = name !== 'plain';

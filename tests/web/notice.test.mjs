@@ -28,7 +28,8 @@ describe('crisis notice', () => {
     await page.setJavaScriptEnabled(false);
     await page.goto(suite.server.url);
     const shown = await page.evaluate(() => {
-      const visible = (element) => element.getClientRects().length > 0;
+      const visible = (element) => element.getClientRects().length > 0 &&
+        getComputedStyle(element).visibility !== 'hidden';
       return {
         noscript: document.querySelector('noscript p')?.innerText ?? '',
         crisisMessages: [...document.querySelectorAll('p')].filter(visible)
