@@ -10,7 +10,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, pageDir, PageSession, pageSuite, phone, resultPlaceInPage, results, viewStateInPage,
+  assertHelpInSight, defaultHelpLines, numberLinks, pageDir, PageSession, pageSuite, phone,
+  resultPlaceInPage, results, viewStateInPage,
 } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
@@ -211,18 +212,21 @@ describe('plain view on a phone', () => {
     await session.tap('Continue');
     for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
     const alert = await session.page.$eval('[role="alert"]', (element) => ({
-      verdict: element.querySelector('.verdict').textContent,
+      text: element.textContent,
       links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
-      elsewhere: Boolean(element.querySelector('.help-elsewhere')),
       shown: element.getBoundingClientRect().height > 0,
     }));
-    assert.equal(alert.verdict, 'You have made a very serious statement and should seek immediate help!');
-    assert.deepEqual(alert.links.slice(0, 2), ['tel:988', 'sms:988']);
-    assert.ok(alert.elsewhere, 'the way to help outside the United States');
+    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
+    for (const line of defaultHelpLines) assert.ok(alert.text.includes(line.name), line.name);
+    assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
+      'the way to help where no line is listed');
+    const helpNumbers = [...new Set(defaultHelpLines.flatMap(numberLinks))].sort();
+    assert.deepEqual([...new Set(alert.links.filter((href) => /^(tel|sms):/.test(href)))].sort(),
+      helpNumbers);
     assert.ok(alert.shown);
-    const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
-      links.map((link) => link.getAttribute('href')));
-    for (const number of ['tel:988', 'tel:18002738255']) assert.ok(everywhere.includes(number), number);
+    const everywhere = await session.page.$$eval('a[href^="tel:"], a[href^="sms:"]', (links) =>
+      [...new Set(links.map((link) => link.getAttribute('href')))].sort());
+    assert.deepEqual(everywhere, helpNumbers);
     const programHelp = await session.page.$$eval('#log .line a', (links) =>
       links.map((link) => `${link.parentElement.textContent} -> ${link.getAttribute('href')}`));
     assert.ok(programHelp.includes('Or call 1-800-273-8255. -> tel:18002738255'), programHelp);
