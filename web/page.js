@@ -42,9 +42,9 @@
       return;
     }
     const other = name === 'plain' ? 'console' : 'plain';
+    switchLink.hidden = false;
     switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
     switchLink.href = '#' + other;
-    switchLink.hidden = false;  // hidden until a script can follow it
     runs.forget();  // a switch ends the run in progress: its keys go nowhere now
     shown = name;
     plainSection.hidden = name !== 'plain';

@@ -287,10 +287,9 @@ function appendAnswered(element, asked, given) {
   element.append(prompt, answer);
 }
 
-// Phone numbers as the program and the page write them (988, 1-800-273-8255) become links that
-// call them.
+// Phone numbers as the program writes them (1-800-273-8255) become links that call them.
 function appendWithPhoneLinks(element, text) {
-  const pattern = /\b(?:1-\d{3}-\d{3}-\d{4}|988)\b/g;
+  const pattern = /\b1-\d{3}-\d{3}-\d{4}\b/g;
   let at = 0;
   for (const match of text.matchAll(pattern)) {
     element.append(text.slice(at, match.index));

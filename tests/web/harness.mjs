@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
@@ -17,6 +18,17 @@ import puppeteer from 'puppeteer-core';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
+
+// The renderer of the help lines (scripts/help-lines), and the lines the page is built with.
+export const helpLinesScript = path.join(repository, 'scripts/help-lines');
+export const helpLines = createRequire(import.meta.url)(helpLinesScript);
+export const defaultHelpLines = helpLines.readLines(path.join(repository, 'web/help-lines.json'));
+// The links that call or text a line's numbers: tel: and sms: with the digits (and a leading +).
+export function numberLinks(line) {
+  const digits = (number) => number.replace(/^\s*(\+?).*$/, '$1') + number.replace(/\D/g, '');
+  return [line.call && `tel:${digits(line.call)}`, line.text && `sms:${digits(line.text)}`,
+    line.alsoCall && `tel:${digits(line.alsoCall.number)}`].filter(Boolean);
+}
 
 // The colours a person sees, as the PC's text screen shows them.
 export const cga = {

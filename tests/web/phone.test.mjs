@@ -1,7 +1,7 @@
 // The page on a phone (390 x 844, touch, a mobile user agent). It opens in the plain view: the
 // program's lines are the log and the line it waits on labels the answer form; every result is
 // reached by taps alone, and by text as a virtual keyboard sends it; the field takes any line
-// with the program's own answers; the serious verdict is an alert with the help line, and the
+// with the program's own answers; the serious verdict is an alert with its help, and the
 // phone numbers are links that call them. The console view, asked for, takes the same text from
 // a virtual keyboard with the screen-reader switch off and on.
 import assert from 'node:assert/strict';
@@ -10,7 +10,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  finishButton, pageDir, PageSession, pageSuite, phone, results, viewStateInPage,
+  assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession, pageSuite, phone,
+  resultPlaceInPage, results, viewStateInPage,
 } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
@@ -113,12 +114,12 @@ describe('plain view on a phone', () => {
     });
   }
 
-  test('on a small phone the question, its buttons and the line before them stay in sight', async () => {
+  test('on a small phone the question, its buttons and the line before them stay in sight, then the verdict and its call link', async () => {
     const small = { ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } };
     const session = await PageSession.open(suite.browser, suite.server.url, small);
     await session.tap('Continue');
-    // Up to the last statement: the result then takes the place in sight (help.test.mjs).
-    for (const answer of results[1].answers.slice(0, -1)) {
+    const answers = [...results[1].answers];
+    for (const answer of answers.slice(0, -1)) {
       await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
       const place = await session.page.evaluate(() => {
         const form = document.getElementById('answer-form').getBoundingClientRect();
@@ -128,6 +129,8 @@ describe('plain view on a phone', () => {
       });
       assert.deepEqual(place, { form: true, lastLine: true });
     }
+    await session.tap(answers.at(-1) === '1' ? 'YES (1)' : 'NO (0)');
+    assertHelpInSight(await session.evaluate(resultPlaceInPage), 'at 320 x 568');
     assert.ok(await session.page.evaluate(() => scrollY > 0), 'the log has grown past the screen');
     await session.close();
   });
@@ -205,16 +208,26 @@ describe('plain view on a phone', () => {
     await session.close();
   });
 
-  test('the serious verdict and its help are one alert, the phone numbers links, nothing blinks', async () => {
+  test('the serious verdict and its help are an alert, the phone numbers links, nothing blinks', async () => {
     const session = await openPhone();
     await session.tap('Continue');
     for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
-    const alerts = await session.page.$$eval('[role="alert"]', (elements) => elements
-      .filter((element) => element.getBoundingClientRect().height > 0).map((element) => ({
-        first: element.firstElementChild.textContent,
-        panel: Boolean(element.querySelector('.help-panel .help-call[href^="tel:"]')),
-      })));
-    assert.deepEqual(alerts, [{ first: results[2].verdict, panel: true }]);
+    const alert = await session.page.$eval('[role="alert"]', (element) => ({
+      text: element.textContent,
+      links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
+      shown: element.getBoundingClientRect().height > 0,
+    }));
+    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
+    for (const line of defaultHelpLines) assert.ok(alert.text.includes(line.name), line.name);
+    assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
+      'the way to help where no line is listed');
+    const helpNumbers = [...new Set(defaultHelpLines.flatMap(numberLinks))].sort();
+    assert.deepEqual([...new Set(alert.links.filter((href) => /^(tel|sms):/.test(href)))].sort(),
+      helpNumbers);
+    assert.ok(alert.shown);
+    const everywhere = await session.page.$$eval('a[href^="tel:"], a[href^="sms:"]', (links) =>
+      [...new Set(links.map((link) => link.getAttribute('href')))].sort());
+    assert.deepEqual(everywhere, helpNumbers);
     const programHelp = await session.page.$$eval('#log .line a', (links) =>
       links.map((link) => `${link.parentElement.textContent} -> ${link.getAttribute('href')}`));
     assert.ok(programHelp.includes('Or call 1-800-273-8255. -> tel:18002738255'), programHelp);

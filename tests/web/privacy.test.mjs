@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 import { fileUrl, finishButton, PageSession, pageSuite, phone } from './harness.mjs';
 
 const plainFiles = ['/', '/page.css', '/tarvelo.js', '/bridge.js', '/run.js', '/plain.js', '/palette.js',
-  '/screen.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
+  '/screen.js', '/help.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
 const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();
