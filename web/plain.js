@@ -145,8 +145,9 @@ class PlainView {
     if (text === '') return;
     const line = document.createElement('p');
     line.className = 'line';
-    const given = asked !== null && written.startsWith(asked) ? written.slice(asked.length).trim() : '';
-    if (given !== '' && asked.trim() !== '') {
+    // The answer as echoed (blanks it was typed with kept), without the line's end.
+    const given = asked !== null && written.startsWith(asked) ? written.slice(asked.length).trimEnd() : '';
+    if (given.trim() !== '' && asked.trim() !== '') {
       appendAnswered(line, asked.trimStart(), given);
     } else {
       appendWithPhoneLinks(line, text);
