@@ -236,7 +236,10 @@ class PlainView {
     if (resultFirstOffered) {
       this.result.focus({ preventScroll: true });
     } else if (document.activeElement === this.field && !this.typed.hidden) {
-      this.news.textContent = this.question.innerText.replace(/\s*\n\s*/g, ' ').trim();
+      // Its parts as sentences: "Statement 2 of 10. 2. I don't enjoy ..."
+      this.news.textContent = [...this.question.children]
+        .map((part) => (part.hidden ? '' : part.textContent.trim()))
+        .filter((text) => text !== '').map((text) => text.replace(/[^.!?:]$/, '$&.')).join(' ');
     } else {
       this.question.focus({ preventScroll: true });
     }
