@@ -270,7 +270,11 @@ class PlainView {
     this.endLine();
     this.send = null;
     this.replay = [];
-    const hadFocus = this.form.contains(document.activeElement);
+    // The focus goes on to the fresh run's button from the form, or from nothing after a line
+    // sent (a browser that does not focus a tapped button).
+    const focused = document.activeElement;
+    const hadFocus = this.form.contains(focused) ||
+      (this.keepFocus && (!focused || focused === document.body));
     this.form.hidden = true;
     this.again.hidden = false;
     this.news.textContent = '';
