@@ -9,7 +9,7 @@
   const consoleSection = document.getElementById('console-view');
   const plainSection = document.getElementById('plain-view');
   const noWasm = document.getElementById('no-wasm');
-  const plainView = new PlainView(plainSection);
+  const plainView = new PlainView(plainSection, (answers) => startPlainRun(true, answers));
   const runs = new ProgramRuns(showWithoutWasm);
   let consoleView = null;  // made when the console is first shown
   let shown = null;        // the view of the run in progress
@@ -31,8 +31,8 @@
     return consoleFits() ? 'console' : 'plain';
   }
 
-  function startPlainRun(keepFocus) {
-    const side = plainView.start((line) => keys.send(line), keepFocus);
+  function startPlainRun(keepFocus, answers) {
+    const side = plainView.start((line) => keys.send(line), keepFocus, answers);
     const keys = runs.start(side, () => plainView.ended());
   }
 
@@ -121,7 +121,17 @@
       });
     }
 
-    return { freshRun };
+    // The page is left: the screen, its result and its help go.
+    function clear() {
+      keys = null;
+      controls.runEnded(false);
+      blink.clear();
+      help.replaceChildren();
+      screen.terminal.reset();
+      screen.ended();
+    }
+
+    return { freshRun, clear };
   }
 
   plainView.again.addEventListener('click', () => startPlainRun(true));
@@ -130,6 +140,17 @@
   window.addEventListener('hashchange', () => {
     const name = viewAsked();
     if (name !== shown) show(name);
+  });
+
+  // On a shared device the next person must not find this one's run: leaving the page clears
+  // it, and a page the browser brings back from its back/forward cache starts afresh.
+  window.addEventListener('pagehide', () => {
+    runs.forget();
+    plainView.clear();
+    consoleView?.clear();
+  });
+  window.addEventListener('pageshow', (event) => {
+    if (event.persisted && documentParsed && noWasm.hidden) startShownRun();
   });
 
   show(viewAsked());

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, launchBrowser, PageSession, phone, resultPlaceInPage, results, servePage,
+  assertHelpInSight, finishButton, launchBrowser, PageSession, phone, resultPlaceInPage, results, servePage,
 } from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
 
@@ -67,7 +67,7 @@ for (const [engine, launch] of Object.entries(engines)) {
         assert.ok(log.includes(result.verdict), `${result.verdict}: ${log.join(' | ')}`);
         assertHelpInSight(await session.evaluate(resultPlaceInPage), `${engine}, ${result.name}`);
         assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
-        await session.tap('Continue');
+        await session.tap(finishButton);
         assert.equal(await session.prompt(), '', 'the run has ended');
       }
       assert.deepEqual(await session.troubles(), []);

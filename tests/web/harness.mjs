@@ -38,6 +38,9 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
+// The plain view's button for the exit prompt's Enter.
+export const finishButton = 'Finish (the result stays on this page)';
+
 // The answers to the ten statements that reach each of the three results, its name in
 // PageBridge.verdict and its verdict.
 export const results = [
@@ -207,15 +210,20 @@ export function readScreenInPage() {
   return out;
 }
 
-// In the page: the plain view's log, its lines in order.
+// In the page: the plain view's log, its lines in order as the program wrote them (without the
+// words the page adds, such as "Your answer:" before an answer).
 export function logLinesInPage() {
-  return [...document.querySelectorAll('#log .line')].map((line) => line.textContent);
+  return [...document.querySelectorAll('#log .line')].map((line) => {
+    const copy = line.cloneNode(true);
+    for (const words of copy.querySelectorAll('.page-words')) words.remove();
+    return copy.textContent;
+  });
 }
 
-// In the page: the line the program waits on, the label of the plain view's answer form.
+// In the page: the line the program waits on, the question of the plain view's answer form.
 export function promptInPage() {
   const form = document.getElementById('answer-form');
-  return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
+  return form.hidden ? '' : document.getElementById('prompt').textContent;
 }
 
 // In the page: what a tap on the plain view changes (the view shown, its log, the line asked
@@ -224,7 +232,7 @@ export function promptInPage() {
 export function viewStateInPage() {
   const plain = document.getElementById('plain-view');
   const form = document.getElementById('answer-form');
-  const label = form.hidden ? null : document.getElementById(form.getAttribute('aria-labelledby'));
+  const label = form.hidden ? null : document.getElementById('question');
   return JSON.stringify([plain.hidden, document.getElementById('log').textContent, label?.textContent]);
 }
 
@@ -462,6 +470,11 @@ export class PageSession {
   // The plain view's log: the program's lines as the page shows them, in order.
   logLines() {
     return this.page.evaluate(logLinesInPage);
+  }
+
+  // Opens the plain view's field for a typed answer, as a person taps "Type an answer instead".
+  async openField() {
+    if (await this.page.$eval('#typed-answer', (typed) => typed.hidden)) await this.page.tap('#type-instead');
   }
 
   // The line the program waits on, as the label of the answer form.

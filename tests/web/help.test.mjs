@@ -9,7 +9,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, cga, decodePng, pageDir, PageSession, pageSuite, phone, resultPlaceInPage, results,
+  assertHelpInSight, cga, decodePng, finishButton, pageDir, PageSession, pageSuite, phone, resultPlaceInPage, results,
 } from './harness.mjs';
 
 const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
@@ -51,7 +51,7 @@ describe('help beside the result, plain view', () => {
         if (name === '360 x 740' && result === results[2]) await screenshot(session, 'help-phone-serious.png');
         if (name === '390 x 844' && result === results[1]) await screenshot(session, 'help-phone-milder.png');
         // The result stays where it was at the end of the run; a fresh run starts without it.
-        await session.tap('Continue');
+        await session.tap(finishButton);
         assert.equal(await session.page.$$eval('.result', (blocks) => blocks.length), 1);
         await session.tap('Take the test again');
         assert.equal(await session.evaluate(resultPlaceInPage), null);

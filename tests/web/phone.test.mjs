@@ -10,8 +10,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, defaultHelpLines, numberLinks, pageDir, PageSession, pageSuite, phone,
-  resultPlaceInPage, results, viewStateInPage,
+  assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession, pageSuite,
+  phone, resultPlaceInPage, results, viewStateInPage,
 } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
@@ -99,7 +99,7 @@ describe('plain view on a phone', () => {
       const smallest = await session.page.$$eval('#log .line, #prompt', (lines) =>
         Math.min(...lines.map((line) => parseFloat(getComputedStyle(line).fontSize))));
       assert.ok(smallest >= 16, `text of ${smallest} px`);
-      await session.tap('Continue');
+      await session.tap(finishButton);
       assert.equal((await session.state()).exitStatus, 0);
       assert.equal((await session.logLines()).at(-1), 'Press <ENTER> to EXIT.');
       const shownButtons = await session.page.$$eval('#plain-view button', (buttons) =>
@@ -118,6 +118,7 @@ describe('plain view on a phone', () => {
     const small = { ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } };
     const session = await PageSession.open(suite.browser, suite.server.url, small);
     await session.tap('Continue');
+    // Up to the last statement: the result then takes the place in sight.
     const answers = [...results[1].answers];
     for (const answer of answers.slice(0, -1)) {
       await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
@@ -138,7 +139,7 @@ describe('plain view on a phone', () => {
   for (const result of results) {
     test(`a virtual keyboard's text and Enter reach "${result.name}"`, async () => {
       const session = await openPhone();
-      await session.page.tap('#answer-text');
+      await session.openField();
       await session.virtualKeyboardLine('');
       assert.equal(await session.prompt(), statements[0]);
       for (const answer of result.answers) await session.virtualKeyboardLine(answer);
@@ -150,6 +151,7 @@ describe('plain view on a phone', () => {
   test('the field takes any line: 2 and 1.5 ask again, abc is refused, an empty line is NO', async () => {
     const session = await openPhone();
     await session.tap('Continue');
+    await session.openField();
     const send = async (line) => {
       await session.page.tap('#answer-text');
       await session.virtualKeyboardLine(line);
@@ -207,23 +209,26 @@ describe('plain view on a phone', () => {
     await session.close();
   });
 
-  test('the serious verdict and its help are an alert, the phone numbers links, nothing blinks', async () => {
+  test('the serious verdict and its help are one alert, the phone numbers links, nothing blinks', async () => {
     const session = await openPhone();
     await session.tap('Continue');
     for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+    const alerts = await session.page.$$eval('[role="alert"]', (elements) => elements
+      .filter((element) => element.getBoundingClientRect().height > 0).map((element) => ({
+        first: element.firstElementChild.textContent,
+        panel: Boolean(element.querySelector('.help-panel .help-call[href^="tel:"]')),
+      })));
+    assert.deepEqual(alerts, [{ first: results[2].verdict, panel: true }]);
     const alert = await session.page.$eval('[role="alert"]', (element) => ({
       text: element.textContent,
       links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
-      shown: element.getBoundingClientRect().height > 0,
     }));
-    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
     for (const line of defaultHelpLines) assert.ok(alert.text.includes(line.name), line.name);
     assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
       'the way to help where no line is listed');
     const helpNumbers = [...new Set(defaultHelpLines.flatMap(numberLinks))].sort();
     assert.deepEqual([...new Set(alert.links.filter((href) => /^(tel|sms):/.test(href)))].sort(),
       helpNumbers);
-    assert.ok(alert.shown);
     const everywhere = await session.page.$$eval('a[href^="tel:"], a[href^="sms:"]', (links) =>
       [...new Set(links.map((link) => link.getAttribute('href')))].sort());
     assert.deepEqual(everywhere, helpNumbers);
