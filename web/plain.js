@@ -145,8 +145,9 @@ class PlainView {
     if (text === '') return;
     const line = document.createElement('p');
     line.className = 'line';
-    const given = asked !== null && written.startsWith(asked) ? written.slice(asked.length).trim() : '';
-    if (given !== '' && asked.trim() !== '') {
+    // The answer as echoed (blanks it was typed with kept), without the line's end.
+    const given = asked !== null && written.startsWith(asked) ? written.slice(asked.length).trimEnd() : '';
+    if (given.trim() !== '' && asked.trim() !== '') {
       appendAnswered(line, asked.trimStart(), given);
     } else {
       appendWithPhoneLinks(line, text);
@@ -235,7 +236,10 @@ class PlainView {
     if (resultFirstOffered) {
       this.result.focus({ preventScroll: true });
     } else if (document.activeElement === this.field && !this.typed.hidden) {
-      this.news.textContent = this.question.innerText.replace(/\s*\n\s*/g, ' ').trim();
+      // Its parts as sentences: "Statement 2 of 10. 2. I don't enjoy ..."
+      this.news.textContent = [...this.question.children]
+        .map((part) => (part.hidden ? '' : part.textContent.trim()))
+        .filter((text) => text !== '').map((text) => text.replace(/[^.!?:]$/, '$&.')).join(' ');
     } else {
       this.question.focus({ preventScroll: true });
     }

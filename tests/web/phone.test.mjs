@@ -10,8 +10,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession, pageSuite,
-  phone, resultPlaceInPage, results, viewStateInPage,
+  answered, assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession,
+  pageSuite, phone, resultPlaceInPage, results, statements, viewStateInPage,
 } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
@@ -21,23 +21,7 @@ const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
 
 const suite = pageSuite();
 
-const statements = [
-  '1. I feel downhearted, blue and sad.',
-  "2. I don't enjoy the things that I used to do.",
-  '3. I feel others would be better off if I were dead.',
-  '4. I feel that I am not useful or needed.',
-  '5. I notice that I am losing weight.',
-  '6. I have trouble sleeping through the night.',
-  "7. I am restless and can't keep still.",
-  "8. My mind isn't as clear as it used to be.",
-  '9. I get tired for no reason.',
-  '10. I feel hopeless about the future.',
-];
-
 const openPhone = () => PageSession.open(suite.browser, suite.server.url, phone);
-
-// A statement's line once answered: its prompt (the first three end in a blank) and the answer.
-const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
 
 // How a run ends, whatever way the answers were given.
 async function assertResult(session, result) {
