@@ -60,6 +60,7 @@ for (const [engine, launch] of Object.entries(engines)) {
       for (const [index, result] of results.entries()) {
         if (index > 0) await session.tap('Take the test again');
         assert.equal((await session.logLines())[0], 'DEPRESSION TEST');
+        if (index > 0) assert.equal(await session.evaluate(focusInPage), 'question: To begin, push <ENTER>');
         await session.tap('Continue');
         // After each answer the focus is on the question asked, then on the result: a screen
         // reader reads on from there, never from nothing.
@@ -77,6 +78,7 @@ for (const [engine, launch] of Object.entries(engines)) {
         assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
         await session.tap(finishButton);
         assert.equal(await session.prompt(), '', 'the run has ended');
+        assert.equal(await session.evaluate(focusInPage), 'BUTTON: Take the test again');
       }
       assert.deepEqual(await session.troubles(), []);
       await session.close();

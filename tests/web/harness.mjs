@@ -506,9 +506,12 @@ export class PageSession {
     return this.page.evaluate(logLinesInPage);
   }
 
-  // Opens the plain view's field for a typed answer, as a person taps "Type an answer instead".
+  // Opens the plain view's field for a typed answer, as a person taps (on a phone) or clicks
+  // "Type an answer instead".
   async openField() {
-    if (await this.page.$eval('#typed-answer', (typed) => typed.hidden)) await this.page.tap('#type-instead');
+    if (!await this.page.$eval('#typed-answer', (typed) => typed.hidden)) return;
+    if (this.page.viewport()?.hasTouch) await this.page.tap('#type-instead');
+    else await this.page.click('#type-instead');
   }
 
   // The line the program waits on, as the label of the answer form.
