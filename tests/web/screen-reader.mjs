@@ -80,6 +80,34 @@ export function utterancesIn(debugText) {
   return utterances.filter((text) => text !== '');
 }
 
+// Orca refuses to start while another Orca of the same user runs (another test on the same
+// machine, say): it is started again until it is the only one, for up to three minutes.
+async function startOrca(env, preferences, debugFile) {
+  const deadline = Date.now() + 180000;
+  for (;;) {
+    const orca = startGroup('orca', ['--user-prefs', preferences, '--disable', 'braille',
+      '--debug-file', debugFile], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let complaint = '';
+    orca.stdout.on('data', (data) => { complaint += data; });
+    orca.stderr.on('data', (data) => { complaint += data; });
+    let ended = false;
+    orca.once('exit', () => { ended = true; });
+    try {
+      await waitFor(() => ended || (fs.existsSync(debugFile) &&
+        utterancesIn(fs.readFileSync(debugFile, 'utf8')).includes('Screen reader on.')),
+      'Orca saying "Screen reader on."', 30000);
+    } catch (error) {
+      await stopGroup(orca);
+      throw error;
+    }
+    if (!ended) return orca;
+    if (!/Another screen reader process/.test(complaint) || Date.now() > deadline) {
+      throw new Error(`Orca ended at its start: ${complaint}`);
+    }
+    await sleep(2000 + Math.random() * 3000);
+  }
+}
+
 // Starts the desktop; resolves once Orca has said that it is on.
 export async function startScreenReaderDesktop() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-orca-'));
@@ -130,11 +158,7 @@ export async function startScreenReaderDesktop() {
       '--config-dir', speechConfig, '--communication-method', 'unix_socket',
       '--socket-path', speechSocket, '--log-level', '1'], { env }));
     await waitFor(() => fs.existsSync(speechSocket), 'speech-dispatcher listening');
-    processes.push(startGroup('orca', ['--user-prefs', orcaPreferences,
-      '--disable', 'braille', '--debug-file', debugFile], { env }));
-    await waitFor(() => fs.existsSync(debugFile) &&
-      utterancesIn(fs.readFileSync(debugFile, 'utf8')).includes('Screen reader on.'),
-    'Orca saying "Screen reader on."');
+    processes.push(await startOrca(env, orcaPreferences, debugFile));
     desktop.env = env;
     desktop.display = xvfb.display;
     return desktop;
