@@ -1,11 +1,14 @@
 // The page in each engine a person may have: Chromium, Firefox ESR (puppeteer-core over WebDriver
 // BiDi) and WebKit (WebKitGTK through its WebDriver). In each, the console view and the plain
-// view at a phone's size, tapped, reach every result, and every run ends with nothing on the
-// console: no uncaught exception, no rejected promise, no refused request.
+// view at a phone's size, tapped, reach every result with its call link in sight (and the plain
+// view's verdict), and every run ends with nothing on the console: no uncaught exception, no
+// rejected promise, no refused request.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, PageSession, phone, results, servePage } from './harness.mjs';
+import {
+  assertHelpInSight, finishButton, launchBrowser, PageSession, phone, resultPlaceInPage, results, servePage,
+} from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
 
 async function launchPuppeteer(engine) {
@@ -44,6 +47,7 @@ for (const [engine, launch] of Object.entries(engines)) {
         for (const answer of result.answers) await session.answer(answer);
         const screen = await session.screen();
         assert.ok(screen.rowOf(result.verdict), `${result.verdict}\n${screen.all()}`);
+        assertHelpInSight(await session.evaluate(resultPlaceInPage), `${engine}, ${result.name}`);
         await session.answer('');
       }
       assert.deepEqual(await session.troubles(), []);
@@ -61,8 +65,9 @@ for (const [engine, launch] of Object.entries(engines)) {
         }
         const log = await session.logLines();
         assert.ok(log.includes(result.verdict), `${result.verdict}: ${log.join(' | ')}`);
+        assertHelpInSight(await session.evaluate(resultPlaceInPage), `${engine}, ${result.name}`);
         assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
-        await session.tap('Continue');
+        await session.tap(finishButton);
         assert.equal(await session.prompt(), '', 'the run has ended');
       }
       assert.deepEqual(await session.troubles(), []);
