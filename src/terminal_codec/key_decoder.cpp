@@ -95,13 +95,14 @@ Key controlKey(unsigned char byte, std::uint8_t eraseCharacter) {
 }
 
 // Decodes one UTF-8 character. A byte that cannot start or continue a valid sequence is read as
-// Latin-1, as a terminal not set to UTF-8 would mean it.
+// Latin-1, as a terminal not set to UTF-8 would mean it; so is a lead byte that nothing more
+// follows once the wait for the rest has run out (an 8-bit terminal's é is a lone 0xE9).
 struct Utf8 {
   std::size_t consumed = 0;  // 0: incomplete
   char32_t character = 0;
 };
 
-Utf8 decodeUtf8(std::string_view bytes) {
+Utf8 decodeUtf8(std::string_view bytes, MoreBytes more) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   if (lead < 0x80) return {1, lead};
   std::size_t length = 0;
@@ -125,7 +126,7 @@ Utf8 decodeUtf8(std::string_view bytes) {
     return {1, lead};
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return {0, 0};
+    if (i == bytes.size()) return more == MoreBytes::NoneFollow ? Utf8{1, lead} : Utf8{0, 0};
     const auto next = static_cast<unsigned char>(bytes[i]);
     const unsigned char min = i == 1 ? low : 0x80;
     const unsigned char max = i == 1 ? high : 0xBF;
@@ -292,7 +293,7 @@ Decoded decodeSequence(std::string_view bytes) {
 
 constexpr Key kAltEscape = Key::character(control_code::Escape, modifier::Alt);
 
-Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter) {
+Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter, MoreBytes more) {
   if (bytes.size() < 2) return {};
   const char second = bytes[1];
   if (second == kCsiIntroducer || second == kSs3Introducer) return decodeSequence(bytes);
@@ -309,7 +310,7 @@ Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter) {
   const auto byte = static_cast<unsigned char>(second);
   if (byte < 0x20 || byte == cc::DeleteCharacter)  // Alt with a control key: Alt+Backspace, ...
     return {2, controlKey(byte, eraseCharacter).with(modifier::Alt)};
-  const Utf8 character = decodeUtf8(bytes.substr(1));
+  const Utf8 character = decodeUtf8(bytes.substr(1), more);
   if (character.consumed == 0) return {};
   return {1 + character.consumed, altKey(character.character)};
 }
@@ -330,7 +331,7 @@ KeyDecoder::KeyDecoder(std::uint8_t eraseCharacter) : eraseCharacter_(eraseChara
 
 void KeyDecoder::feed(std::string_view bytes) {
   pending_.append(bytes);
-  decodeAvailable();
+  decodeAvailable(MoreBytes::MayFollow);
 }
 
 std::optional<Key> KeyDecoder::nextKey() {
@@ -347,8 +348,8 @@ std::size_t KeyDecoder::dropKeysOtherThan(const Key& kept) {
 bool KeyDecoder::hasPartial() const { return !pending_.empty() || skippingSequence_; }
 
 // What is held is a prefix no sequence completed in time: a lone Esc is the Esc key, ESC O the
-// Alt+O it also is, ESC ESC Alt+Esc and ESC [ Alt+[ (a key of no use); a cut-off sequence or
-// character is dropped.
+// Alt+O it also is, ESC ESC Alt+Esc and ESC [ Alt+[ (a key of no use); a cut-off control
+// sequence is dropped; the bytes of a cut-off character count one by one (never dropped).
 void KeyDecoder::expirePartial() {
   skippingSequence_ = false;
   if (pending_ == std::string{kEscape}) {
@@ -359,6 +360,8 @@ void KeyDecoder::expirePartial() {
     keys_.push_back(kAltEscape);
   } else if (pending_ == std::string{kEscape, kCsiIntroducer}) {
     keys_.push_back(other());
+  } else {
+    decodeAvailable(MoreBytes::NoneFollow);
   }
   pending_.clear();
 }
@@ -369,7 +372,7 @@ void KeyDecoder::clear() {
   keys_.clear();
 }
 
-void KeyDecoder::decodeAvailable() {
+void KeyDecoder::decodeAvailable(MoreBytes more) {
   const std::string_view bytes(pending_);
   std::size_t position = 0;
   while (position < bytes.size()) {
@@ -385,11 +388,11 @@ void KeyDecoder::decodeAvailable() {
     }
     Decoded decoded;
     if (byte == static_cast<unsigned char>(kEscape)) {
-      decoded = decodeEscape(rest, eraseCharacter_);
+      decoded = decodeEscape(rest, eraseCharacter_, more);
     } else if (byte == eraseCharacter_ || byte < 0x20 || byte == cc::DeleteCharacter) {
       decoded = {1, controlKey(byte, eraseCharacter_)};
     } else {
-      const Utf8 character = decodeUtf8(rest);
+      const Utf8 character = decodeUtf8(rest, more);
       if (character.consumed != 0) decoded = {character.consumed, textKey(character.character)};
     }
     if (decoded.consumed == 0) break;

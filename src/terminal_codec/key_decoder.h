@@ -20,6 +20,9 @@ inline constexpr int kLoneEscapeWaitMilliseconds = 25;
 
 class KeyDecoder;
 
+// Whether bytes still to come may complete what is held: none follow once the wait has run out.
+enum class MoreBytes : std::uint8_t { MayFollow, NoneFollow };
+
 // How a back end that reads bytes waits for them: before every look at the decoder's keys it may
 // do its own work (a redraw asked for, keys refused), and it waits for bytes and feeds them.
 class ByteWait {
@@ -61,7 +64,7 @@ class KeyDecoder {
   void clear();
 
  private:
-  void decodeAvailable();
+  void decodeAvailable(MoreBytes more);
 
   std::uint8_t eraseCharacter_;
   std::string pending_;
