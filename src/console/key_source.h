@@ -22,6 +22,9 @@ class KeySource {
   // The keys to come make a line of this kind, asked for after its prompt was written. A source
   // that offers its own controls for a line (the web page's plain view) shows the fitting ones.
   virtual void lineWanted(LineKind) {}
+  // The next key read ends the program's last wait, whichever key it is: a source that refuses
+  // keys for a while (a terminal whose window is too small) takes it all the same.
+  virtual void anyKeyWanted() {}
 };
 
 }  // namespace tarvelo

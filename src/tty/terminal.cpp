@@ -150,16 +150,23 @@ bool Terminal::windowTooSmall() const {
 
 // The notice for this size, unless it already shows; the frame is drawn whole after it.
 std::string Terminal::noticeIfNew(bool contentLost) {
-  if (noticeShown_ && noticeSize_ == size_ && !contentLost) return {};
+  if (noticeShown_ && noticeSize_ == size_ && !contentLost && !noticeStale_) return {};
   noticeShown_ = true;
   noticeSize_ = size_;
+  noticeStale_ = false;
   renderer_.invalidate();
-  return windowNoticeBytes(leastWindowFor(modelWidth()), size_);
+  return windowNoticeBytes(leastWindowFor(modelWidth()), size_, endLines_);
 }
 
-// While the notice shows, the keys sound the bell and are dropped, all but the break key.
+void Terminal::showEndLines(const std::vector<std::string>& lines) {
+  endLines_ = lines;
+  noticeStale_ = true;
+}
+
+// While the notice shows, the keys sound the bell and are dropped, all but the break key; the
+// end's wait takes any key.
 void Terminal::refuseKeysUnderNotice() {
-  if (!noticeShown_) return;
+  if (!noticeShown_ || anyKeyWanted_) return;
   const std::size_t refused = decoder_.dropKeysOtherThan(kBreakKey);
   if (refused > 0) write(std::string(refused, escape::kBell));
 }
