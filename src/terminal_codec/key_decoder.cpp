@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -13,17 +14,23 @@ namespace {
 
 using escape::kCsiIntroducer;
 using escape::kEscape;
+using escape::kOscIntroducer;
 using escape::kSs3Introducer;
 
 // A control sequence longer than this is garbage, not a key: it is dropped.
 constexpr std::size_t kLongestSequence = 64;
 
-// One decoding step: `consumed` bytes make up `key` (none for bytes that mean nothing);
-// `consumed` 0 means the bytes so far may begin a longer sequence.
+// What the terminal said in answer to a question, rather than a key.
+enum class Answer : std::uint8_t { None, CursorColour, DeviceAttributes };
+
+// One decoding step: `consumed` bytes make up `key` (none for bytes that mean nothing, or for an
+// answer); `consumed` 0 means the bytes so far may begin a longer sequence.
 struct Decoded {
   std::size_t consumed = 0;
   std::optional<Key> key;
   bool overlong = false;  // a sequence cut at kLongestSequence: the rest of it is to be skipped
+  Answer answer = Answer::None;
+  std::string_view text{};  // the colour answered
 };
 
 namespace cc = control_code;
@@ -273,8 +280,30 @@ Key withAlt(Key key) {
   return key.with(modifier::Alt);
 }
 
+// An operating system command from `bytes` starting at the ESC, ended by BEL or ST: taken only
+// as the answer to the question for the cursor colour (OSC 12 ; colour); any other is dropped,
+// and so is one without its end within kLongestSequence bytes.
+Decoded decodeOperatingSystemCommand(std::string_view bytes) {
+  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
+  for (std::size_t i = 2; i < limit; ++i) {
+    std::size_t end = 0;
+    if (bytes[i] == escape::kBell) end = i + 1;
+    if (bytes[i] == kEscape) {
+      if (i + 1 == bytes.size()) return {};
+      if (bytes[i + 1] != escape::kStringTerminatorFinal) return {i, std::nullopt};
+      end = i + 2;
+    }
+    if (end == 0) continue;
+    const std::string_view command = bytes.substr(2, i - 2);
+    if (!command.starts_with("12;")) return {end, std::nullopt};
+    return {end, std::nullopt, false, Answer::CursorColour, command.substr(3)};
+  }
+  if (limit == kLongestSequence) return {limit, std::nullopt};
+  return {};
+}
+
 // ESC [ ... or ESC O ..., from `bytes` starting at the ESC.
-Decoded decodeSequence(std::string_view bytes) {
+Decoded decodeSequence(std::string_view bytes, bool answersAsked) {
   if (bytes.size() < 3) return {};
   // The Linux console's F1 to F5: ESC [ [ A .. E
   if (bytes[1] == kCsiIntroducer && bytes[2] == '[') {
@@ -288,19 +317,25 @@ Decoded decodeSequence(std::string_view bytes) {
   if (!sequence) return {};
   if (sequence->broken)
     return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
+  if (answersAsked && bytes[1] == kCsiIntroducer && sequence->final == 'c' &&
+      sequence->parameters.starts_with('?') && sequence->intermediates.empty())
+    return {sequence->length, std::nullopt, false, Answer::DeviceAttributes};
   return {sequence->length, bytes[1] == kCsiIntroducer ? csiKey(*sequence) : ss3Key(*sequence)};
 }
 
 constexpr Key kAltEscape = Key::character(control_code::Escape, modifier::Alt);
 
-Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter, MoreBytes more) {
+Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter, MoreBytes more,
+                     bool answersAsked) {
   if (bytes.size() < 2) return {};
   const char second = bytes[1];
-  if (second == kCsiIntroducer || second == kSs3Introducer) return decodeSequence(bytes);
+  if (second == kCsiIntroducer || second == kSs3Introducer)
+    return decodeSequence(bytes, answersAsked);
+  if (second == kOscIntroducer && answersAsked) return decodeOperatingSystemCommand(bytes);
   if (second == kEscape) {
     if (bytes.size() < 3) return {};
     if (bytes[2] == kCsiIntroducer || bytes[2] == kSs3Introducer) {
-      const Decoded inner = decodeSequence(bytes.substr(1));
+      const Decoded inner = decodeSequence(bytes.substr(1), false);
       if (inner.consumed == 0) return {};
       if (!inner.key) return {inner.consumed + 1, std::nullopt, inner.overlong};
       return {inner.consumed + 1, withAlt(*inner.key)};
@@ -313,6 +348,15 @@ Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter, MoreBy
   const Utf8 character = decodeUtf8(bytes.substr(1), more);
   if (character.consumed == 0) return {};
   return {1 + character.consumed, altKey(character.character)};
+}
+
+// A colour as terminals name it, and nothing that could carry a control into the restore bytes.
+bool isColourName(std::string_view text) {
+  if (text.empty() || text.size() > KeyDecoder::kLongestColourAnswer) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '/' || c == '#' ||
+           c == '.';
+  });
 }
 
 }  // namespace
@@ -388,7 +432,7 @@ void KeyDecoder::decodeAvailable(MoreBytes more) {
     }
     Decoded decoded;
     if (byte == static_cast<unsigned char>(kEscape)) {
-      decoded = decodeEscape(rest, eraseCharacter_, more);
+      decoded = decodeEscape(rest, eraseCharacter_, more, answersAsked_);
     } else if (byte == eraseCharacter_ || byte < 0x20 || byte == cc::DeleteCharacter) {
       decoded = {1, controlKey(byte, eraseCharacter_)};
     } else {
@@ -397,6 +441,9 @@ void KeyDecoder::decodeAvailable(MoreBytes more) {
     }
     if (decoded.consumed == 0) break;
     if (decoded.key) keys_.push_back(*decoded.key);
+    if (decoded.answer == Answer::DeviceAttributes) answersAwaited_ = false;
+    if (decoded.answer == Answer::CursorColour && isColourName(decoded.text))
+      cursorColour_ = std::string(decoded.text);
     skippingSequence_ = decoded.overlong;
     position += decoded.consumed;
   }

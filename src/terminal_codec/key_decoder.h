@@ -63,6 +63,16 @@ class KeyDecoder {
   void expirePartial();
   void clear();
 
+  // After the questions of escape_sequences.h: the terminal's answers are taken as such, never
+  // as keys, also when one comes late -- its cursor colour (OSC 12 ; colour, ended by BEL or ST)
+  // and its device attributes (CSI ? ... c), the last to come, which end the wait for answers.
+  void awaitAnswers() { answersAsked_ = answersAwaited_ = true; }
+  bool answersAwaited() const { return answersAwaited_; }
+  // The cursor colour as the terminal named it (rgb:RRRR/GGGG/BBBB, #RRGGBB or a name), if it
+  // answered with one of no more than kLongestColourAnswer letters, digits and ':/#.'.
+  const std::optional<std::string>& cursorColourAnswer() const { return cursorColour_; }
+  static constexpr std::size_t kLongestColourAnswer = 32;
+
  private:
   void decodeAvailable(MoreBytes more);
 
@@ -70,6 +80,9 @@ class KeyDecoder {
   std::string pending_;
   bool skippingSequence_ = false;  // inside a sequence too long to be a key
   std::deque<Key> keys_;
+  bool answersAsked_ = false;
+  bool answersAwaited_ = false;
+  std::optional<std::string> cursorColour_;
 };
 
 }  // namespace tarvelo

@@ -55,6 +55,7 @@ class Terminal final : public Display, public KeySource, private ByteWait {
  private:
   void beforeKey() override;
   bool waitForBytes(int milliseconds) override;
+  void askCursorColour();
   void answerSignals();
   void readOnce();
   void write(std::string_view bytes);
@@ -80,6 +81,7 @@ class Terminal final : public Display, public KeySource, private ByteWait {
   bool noticeStale_ = false;        // the end's lines came after the notice was written
   std::vector<std::string> endLines_;  // shown with the notice while the end waits
   bool anyKeyWanted_ = false;       // the end's wait: no key is refused any more
+  std::string ownCursorColour_;     // as the terminal answered, to give back at the end
 };
 
 }  // namespace tarvelo
