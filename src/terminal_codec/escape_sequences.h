@@ -12,8 +12,8 @@
 //     prompt waits for a key;
 //   - a scroll of the viewport: the scrolling region, line feeds at its bottom, the region reset;
 //   - every way out, signals included: the restore bytes, with the terminal's own cursor colour
-//     where it was changed (the default, or the colour it answered); after the normal end, the break and a fatal report, then the move to
-//     column 1 of a fresh row below the last frame.
+//     where it was changed (the default, or the colour it answered); after the normal end, the
+//     break and a fatal report, then the move to column 1 of a fresh row below the last frame.
 #pragma once
 
 #include <array>

@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <new>
@@ -127,7 +126,8 @@ void Terminal::askCursorColour() {
   for (;;) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const long waited = (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1'000'000L;
+    const long waited =
+        (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1'000'000L;
     if (!decoder_.answersAwaited() || waited >= kAnswerWaitMilliseconds) break;
     pollfd ready{keyFd_, POLLIN, 0};
     const int result = ::poll(&ready, 1, static_cast<int>(kAnswerWaitMilliseconds - waited));

@@ -78,10 +78,10 @@ class Terminal final : public Display, public KeySource, private ByteWait {
   bool guardsWindow_;
   bool noticeShown_ = false;  // the window-too-small notice, for noticeSize_
   TerminalSize noticeSize_{};
-  bool noticeStale_ = false;        // the end's lines came after the notice was written
+  bool noticeStale_ = false;           // the end's lines came after the notice was written
   std::vector<std::string> endLines_;  // shown with the notice while the end waits
-  bool anyKeyWanted_ = false;       // the end's wait: no key is refused any more
-  std::string ownCursorColour_;     // as the terminal answered, to give back at the end
+  bool anyKeyWanted_ = false;          // the end's wait: no key is refused any more
+  std::string ownCursorColour_;        // as the terminal answered, to give back at the end
 };
 
 }  // namespace tarvelo

@@ -41,13 +41,13 @@ TEST(DrawnCursor, ShowsInItsCellInBothShapesAndTheTerminalsColourIsLeftAlone) {
   // the magenta prompt.
   const std::string prompt = "24|           To begin, push <ENTER> ";
   const std::string promptColours = "24:" + std::string(34, 'm');
-  EXPECT_TRUE(testing::screenShows(session.screen(), prompt + "_\n" + promptColours + "Ww*",
-                                   kLegend))
+  EXPECT_TRUE(
+      testing::screenShows(session.screen(), prompt + "_\n" + promptColours + "Ww*", kLegend))
       << session.transcript();
 
   session.type(keys::Insert);  // insert: the lower half of the cell
-  ASSERT_TRUE(testing::eventuallyShows(session, prompt + "\u2584\n" + promptColours + "Ww*",
-                                       kLegend));
+  ASSERT_TRUE(
+      testing::eventuallyShows(session, prompt + "\u2584\n" + promptColours + "Ww*", kLegend));
   session.type("ok" + keys::Left);  // on a character: the character in reverse colours
   ASSERT_TRUE(testing::eventuallyShows(session, prompt + "ok\n" + promptColours + "mrw*", kLegend));
   EXPECT_FALSE(session.screen().cursor().visible);
@@ -56,8 +56,8 @@ TEST(DrawnCursor, ShowsInItsCellInBothShapesAndTheTerminalsColourIsLeftAlone) {
   ASSERT_TRUE(session.waitForText("1. I feel downhearted")) << session.transcript();
   ASSERT_TRUE(session.waitUntil([&] { return session.waitsForKey(); }));
   EXPECT_TRUE(testing::screenShows(
-      session.screen(), " 4|1. I feel downhearted, blue and sad. _\n 4:" + std::string(37, 'w') + "Ww*",
-      kLegend))
+      session.screen(),
+      " 4|1. I feel downhearted, blue and sad. _\n 4:" + std::string(37, 'w') + "Ww*", kLegend))
       << session.transcript();
 
   session.type(keys::CtrlC);

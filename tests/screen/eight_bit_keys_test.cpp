@@ -36,8 +36,8 @@ TEST_P(EightBitKeys, ALoneLeadByteThenEnterIsRefusedAndAskedAgain) {
 
   session.type("\xE9");  // é from a Latin-1 terminal, on its own
   ASSERT_TRUE(session.waitForCursorShown()) << session.transcript();
-  EXPECT_EQ(session.screen().rowText(4), std::string("1. I feel downhearted, blue and sad. ") +
-                                             c.echoed)
+  EXPECT_EQ(session.screen().rowText(4),
+            std::string("1. I feel downhearted, blue and sad. ") + c.echoed)
       << session.transcript();
   session.type(keys::Enter);
   ASSERT_TRUE(session.waitForText("Redo from start")) << session.transcript();

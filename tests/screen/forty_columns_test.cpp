@@ -19,11 +19,10 @@ namespace {
 
 using testing::cga;
 
-const testing::ColourLegend kLegend = {
-    {'w', cga(CgaColor::LightGrey, CgaColor::Blue)},
-    {'y', cga(CgaColor::Yellow, CgaColor::Blue)},
-    {'g', cga(CgaColor::Green, CgaColor::Blue, true)},
-    {'b', cga(CgaColor::LightGrey, CgaColor::Brown)}};
+const testing::ColourLegend kLegend = {{'w', cga(CgaColor::LightGrey, CgaColor::Blue)},
+                                       {'y', cga(CgaColor::Yellow, CgaColor::Blue)},
+                                       {'g', cga(CgaColor::Green, CgaColor::Blue, true)},
+                                       {'b', cga(CgaColor::LightGrey, CgaColor::Brown)}};
 
 // Rows 8 to 25 of every results screen, the exit prompt waiting on row 24.
 constexpr const char* kAdvice = R"(
@@ -72,8 +71,7 @@ TEST_P(FortyColumns, TheVerdictAndTheAdviceWrapAndStayInSight) {
   }
   ASSERT_TRUE(session.waitForText("Press <ENTER> to EXIT.")) << session.transcript();
   ASSERT_TRUE(session.waitForCursorShown());
-  EXPECT_TRUE(
-      testing::screenShows(session.screen(), std::string(c.verdictRows) + kAdvice, kLegend))
+  EXPECT_TRUE(testing::screenShows(session.screen(), std::string(c.verdictRows) + kAdvice, kLegend))
       << session.transcript();
   EXPECT_EQ(session.screen().cursor().row, 24);
   EXPECT_EQ(session.screen().cursor().column, 23);
@@ -84,21 +82,20 @@ TEST_P(FortyColumns, TheVerdictAndTheAdviceWrapAndStayInSight) {
   EXPECT_TRUE(session.screen().contains("8255.")) << session.transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(Verdicts, FortyColumns,
-                         ::testing::Values(VerdictCase{"NotDepressed",
-                                                       {"0", "0", "0", "0", "0", "0", "0", "0",
-                                                        "0", "0"},
-                                                       R"(
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, FortyColumns,
+    ::testing::Values(VerdictCase{"NotDepressed",
+                                  {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+                                  R"(
  1-2|
  3|             You do not seem to be suffe
  4|ring from serious depression.
  5-7|
  1-7:w*
 )"},
-                                           VerdictCase{"MaySuffer",
-                                                       {"1", "1", "0", "1", "1", "0", "0", "0",
-                                                        "0", "0"},
-                                                       R"(
+                      VerdictCase{"MaySuffer",
+                                  {"1", "1", "0", "1", "1", "0", "0", "0", "0", "0"},
+                                  R"(
  1-2|
  3|               You may be suffering from
  4| serious depression.
@@ -106,10 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, FortyColumns,
  3:yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
  4:yyyyyyyyyyyyyyyyyyyyw*
 )"},
-                                           VerdictCase{"SeriousStatement",
-                                                       {"0", "0", "1", "0", "0", "0", "0", "0",
-                                                        "0", "0"},
-                                                       R"(
+                      VerdictCase{"SeriousStatement",
+                                  {"0", "0", "1", "0", "0", "0", "0", "0", "0", "0"},
+                                  R"(
  1-5|
  6| You have made a very serious statement
  7|and should seek immediate help!
@@ -117,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, FortyColumns,
  6:gggggggggggggggggggggggggggggggggggggggg
  7:gggggggggggggggggggggggggggggggw*
 )"}),
-                         [](const auto& parameter) { return std::string(parameter.param.name); });
+    [](const auto& parameter) { return std::string(parameter.param.name); });
 
 }  // namespace
 }  // namespace tarvelo::screen_test

@@ -31,7 +31,8 @@ TEST_P(SmallWindowEnd, OneBreakShowsTheEndAndOneKeyEndsIt) {
   ASSERT_TRUE(session.waitsForKey()) << session.transcript();
 
   session.type(keys::CtrlC);
-  ASSERT_TRUE(testing::eventuallyShows(session, c.screen, {{'d', {kDefaultColour, kDefaultColour}}}))
+  ASSERT_TRUE(
+      testing::eventuallyShows(session, c.screen, {{'d', {kDefaultColour, kDefaultColour}}}))
       << session.transcript();
   // The wait's pause over, the program reads its key.
   ASSERT_TRUE(session.waitUntil([&] { return session.waitsForKey(); })) << session.transcript();

@@ -45,21 +45,39 @@ TEST(TerminalAnswers, TakenAsAnswersAmongTheKeys) {
     std::optional<std::string> colour;
     bool stillAwaited;
   } cases[] = {
-      {"BEL-ended, then DA", {"\x1b]12;rgb:cccc/cccc/cccc\a" + da}, {}, "rgb:cccc/cccc/cccc", false},
+      {"BEL-ended, then DA",
+       {"\x1b]12;rgb:cccc/cccc/cccc\a" + da},
+       {},
+       "rgb:cccc/cccc/cccc",
+       false},
       {"ST-ended", {"\x1b]12;#00ff00\x1b\\" + da}, {}, "#00ff00", false},
       {"split byte by byte",
-       {"\x1b", "]", "1", "2;", "rgb:0/0/0", "\x1b", "\\", "\x1b[", "?1;2", "c"}, {}, "rgb:0/0/0",
+       {"\x1b", "]", "1", "2;", "rgb:0/0/0", "\x1b", "\\", "\x1b[", "?1;2", "c"},
+       {},
+       "rgb:0/0/0",
        false},
       {"keys typed around them",
-       {"1\x1b]12;red\a", "x" + da + "\r"}, {ch('1'), ch('x'), ch('\r')}, "red", false},
+       {"1\x1b]12;red\a", "x" + da + "\r"},
+       {ch('1'), ch('x'), ch('\r')},
+       "red",
+       false},
       {"no colour named: DA alone", {"a" + da}, {ch('a')}, std::nullopt, false},
       {"not yet answered", {"q"}, {ch('q')}, std::nullopt, true},
       // Late, after DA: still an answer, never typed.
       {"colour after DA", {da, "\x1b]12;rgb:1/2/3\a", "b"}, {ch('b')}, "rgb:1/2/3", false},
       // Other commands and unfit colours are dropped; nothing of them is typed.
       {"another command", {"\x1b]11;rgb:0/0/0\a" + da}, {}, std::nullopt, false},
-      {"a colour with a control in it", {"\x1b]12;a\x01" "b\a" + da}, {}, std::nullopt, false},
-      {"a colour too long", {"\x1b]12;" + std::string(40, 'a') + "\a" + da}, {}, std::nullopt,
+      {"a colour with a control in it",
+       {"\x1b]12;a\x01"
+        "b\a" +
+        da},
+       {},
+       std::nullopt,
+       false},
+      {"a colour too long",
+       {"\x1b]12;" + std::string(40, 'a') + "\a" + da},
+       {},
+       std::nullopt,
        false},
   };
   for (const auto& c : cases) {
@@ -72,9 +90,11 @@ TEST(TerminalAnswers, TakenAsAnswersAmongTheKeys) {
 
 TEST(TerminalAnswers, BeforeAskingTheyAreKeysAsEver) {
   KeyDecoder decoder;
-  decoder.feed("\x1b[?1;2c" "\x1b]x");
-  EXPECT_EQ(decoder.nextKey(), Key::named(BaseKey::Other));     // an unknown sequence
-  EXPECT_EQ(decoder.nextKey(), testing::keyNamed("Other"));     // Alt+]: of no use
+  decoder.feed(
+      "\x1b[?1;2c"
+      "\x1b]x");
+  EXPECT_EQ(decoder.nextKey(), Key::named(BaseKey::Other));  // an unknown sequence
+  EXPECT_EQ(decoder.nextKey(), testing::keyNamed("Other"));  // Alt+]: of no use
   EXPECT_EQ(decoder.nextKey(), ch('x'));
   EXPECT_FALSE(decoder.answersAwaited());
   EXPECT_EQ(decoder.cursorColourAnswer(), std::nullopt);
