@@ -19,7 +19,7 @@ export default [
         Terminal: 'readonly', createTarvelo: 'readonly', tarveloColours: 'readonly',
         PageBridge: 'readonly', ProgramRuns: 'readonly', PlainView: 'readonly',
         ConsoleScreen: 'readonly', BlinkCovers: 'readonly', ConsoleControls: 'readonly',
-        attachConsoleKeys: 'readonly',
+        attachConsoleKeys: 'readonly', ResultHelp: 'readonly',
       },
     },
   },
@@ -41,7 +41,9 @@ export default [
     files: ['**/*.mjs', 'tests/mutation/run'],
     languageOptions: {
       sourceType: 'module',
-      globals: { ...globals.node, ...globals.browser, PageBridge: 'readonly' },
+      globals: {
+        ...globals.node, ...globals.browser, PageBridge: 'readonly', BlinkCovers: 'readonly',
+      },
     },
   },
   {

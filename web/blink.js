@@ -5,7 +5,6 @@
 // blink that goes on longer keeps a person from reading it); with reduced motion it never blinks.
 'use strict';
 
-// eslint-disable-next-line no-unused-vars
 class BlinkCovers {
   constructor(screen) {
     this.screen = screen;

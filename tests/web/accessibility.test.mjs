@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite } from './harness.mjs';
+import { answered, PageSession, pageSuite, statements } from './harness.mjs';
 
 const suite = pageSuite();
 
@@ -20,15 +20,18 @@ async function spokenText(page) {
   return parts.join('\n');
 }
 
-// xterm.js brings its text for screen readers up to date at most once a second.
-async function assertSpoken(page, pattern) {
+// xterm.js brings its text for screen readers up to date at most once a second. `told`: a
+// pattern, or text that stands in it as it is.
+async function assertSpoken(page, told) {
+  const holds = (spoken) => (typeof told === 'string' ? spoken.includes(told) : told.test(spoken));
   let spoken = '';
   for (let attempt = 0; attempt < 40; attempt += 1) {
     spoken = await spokenText(page);
-    if (pattern.test(spoken)) return;
+    if (holds(spoken)) return;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  assert.match(spoken, pattern);
+  if (typeof told === 'string') assert.ok(spoken.includes(told), `"${told}" in: ${spoken}`);
+  else assert.match(spoken, told);
 }
 
 describe('screen reader mode', () => {
@@ -51,10 +54,10 @@ describe('screen reader mode', () => {
       document.activeElement === window.tarveloTest.terminal.textarea), 'the focus is back on the screen');
     await session.answer('');
     await assertSpoken(session.page, /For YES <ENTER> \(1\) \.\.\.\.\.\.For NO <ENTER> \(0\)/);
-    await assertSpoken(session.page, /1\. I feel downhearted, blue and sad\./);
+    await assertSpoken(session.page, statements[0]);
     await session.type('1');
     await session.settle();
-    await assertSpoken(session.page, /1\. I feel downhearted, blue and sad\. 1/);
+    await assertSpoken(session.page, answered(0, '1'));
     await session.type('\r');
     for (const answer of '000000000') await session.answer(answer);
     await assertSpoken(session.page, /You do not seem to be suffering from serious depression\./);

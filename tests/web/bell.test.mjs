@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite } from './harness.mjs';
+import { answered, PageSession, pageSuite } from './harness.mjs';
 
 const suite = pageSuite();
 
@@ -62,7 +62,7 @@ describe('bell', () => {
       await press(session);
       assert.equal((await tones(session)).length, heard, `tones after ${name}`);
     }
-    assert.equal((await session.screen()).text(4).trimEnd(), '1. I feel downhearted, blue and sad. 0');
+    assert.equal((await session.screen()).text(4).trimEnd(), answered(0, '0'));
     for (const tone of await tones(session)) {
       assert.ok(tone.hertz >= 200 && tone.hertz <= 2000, `an audible pitch: ${tone.hertz} Hz`);
       assert.ok(tone.seconds > 0.05 && tone.seconds < 0.5, `a short tone: ${tone.seconds} s`);

@@ -42,23 +42,16 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
-// The ten statements as the program asks them.
-export const statements = [
-  '1. I feel downhearted, blue and sad.',
-  "2. I don't enjoy the things that I used to do.",
-  '3. I feel others would be better off if I were dead.',
-  '4. I feel that I am not useful or needed.',
-  '5. I notice that I am losing weight.',
-  '6. I have trouble sleeping through the night.',
-  "7. I am restless and can't keep still.",
-  "8. My mind isn't as clear as it used to be.",
-  '9. I get tired for no reason.',
-  '10. I feel hopeless about the future.',
-];
+// The ten statements as the program asks them, read from a recorded session (the program's own
+// text, recorded again by tests/transcripts/compare --record): each prompt as written, with the
+// blank the first three end in, and the statement without it.
+export const prompts = fs.readFileSync(path.join(transcriptsDir, 'not_depressed.out'), 'latin1')
+  .split(/\r?\n/).filter((line) => /^\d+\. /.test(line)).map((line) => line.replace(/0$/, ''));
+assert.equal(prompts.length, 10, 'the ten statements of not_depressed.out');
+export const statements = prompts.map((prompt) => prompt.trimEnd());
 
-// A statement's line once answered, as the program writes it: its prompt (the first three end
-// in a blank) and the answer.
-export const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
+// A statement's line once answered, as the program writes it: its prompt and the answer.
+export const answered = (index, answer) => prompts[index] + answer;
 
 // The plain view's button for the exit prompt's Enter.
 export const finishButton = 'Finish (the result stays on this page)';

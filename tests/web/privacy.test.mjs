@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { fileUrl, finishButton, PageSession, pageSuite, phone } from './harness.mjs';
+import { answered, fileUrl, finishButton, PageSession, pageSuite, phone } from './harness.mjs';
 
 const plainFiles = ['/', '/page.css', '/tarvelo.js', '/bridge.js', '/run.js', '/plain.js', '/palette.js',
   '/screen.js', '/help.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
@@ -99,7 +99,7 @@ describe('privacy', () => {
     for (const url of session.requests) assert.ok(url.startsWith('file://'), `request to ${url}`);
     await runToTheEndAndAgain(session);
     const screen = await session.screen();
-    assert.equal(screen.text(4).trimEnd(), '1. I feel downhearted, blue and sad. 1');
+    assert.equal(screen.text(4).trimEnd(), answered(0, '1'));
     assert.deepEqual(session.requestsAfterLoad, []);
     assert.deepEqual(await session.page.evaluate(() => window.policyViolations), []);
     assert.deepEqual(session.errors, []);

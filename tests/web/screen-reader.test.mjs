@@ -18,7 +18,6 @@ const answerButton = { 1: 'YES (1)', 0: 'NO (0)' };
 
 // Speech compared as words: Orca's spacing and line breaks aside.
 const words = (text) => text.replace(/\s+/g, ' ').trim();
-const said = (step) => words(step.spoken.join(' '));
 
 for (const engine of ['firefox', 'chromium']) {
   describe(`Orca in ${engine}`, { timeout: 240000 }, () => {

@@ -5,20 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { cga, decodePng, pageDir, PageSession, pageSuite } from './harness.mjs';
+import { cga, decodePng, pageDir, PageSession, pageSuite, prompts } from './harness.mjs';
 
-const prompts = [
-  '1. I feel downhearted, blue and sad. ',
-  "2. I don't enjoy the things that I used to do. ",
-  '3. I feel others would be better off if I were dead. ',
-  '4. I feel that I am not useful or needed.',
-  '5. I notice that I am losing weight.',
-  '6. I have trouble sleeping through the night.',
-  '7. I am restless and can\'t keep still.',
-  '8. My mind isn\'t as clear as it used to be.',
-  '9. I get tired for no reason.',
-  '10. I feel hopeless about the future.',
-];
 const verdicts = {
   notDepressed: '             You do not seem to be suffering from serious depression.',
   maySuffer: '               You may be suffering from serious depression.',

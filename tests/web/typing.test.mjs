@@ -4,10 +4,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite } from './harness.mjs';
+import { PageSession, pageSuite, prompts } from './harness.mjs';
 
 const suite = pageSuite();
-const firstPrompt = '1. I feel downhearted, blue and sad. ';
+const firstPrompt = prompts[0];
 
 // Pastes into the focused screen, as the browser delivers them from the clipboard, all in one
 // moment (before the program can take the first).

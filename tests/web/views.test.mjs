@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  defaultHelpLines, finishButton, numberLinks, PageSession, pageSuite, phone,
+  defaultHelpLines, finishButton, numberLinks, PageSession, pageSuite, phone, statements,
 } from './harness.mjs';
 
 const suite = pageSuite();
@@ -79,7 +79,7 @@ describe('choosing the view', () => {
     assert.equal(await session.prompt(), 'To begin, push <ENTER>');
     assert.ok(!(await session.logLines()).some((line) => line.startsWith('1. ')), 'a fresh log');
     await session.tap('Continue');
-    assert.equal(await session.prompt(), '1. I feel downhearted, blue and sad.');
+    assert.equal(await session.prompt(), statements[0]);
     // The console shown again, its script already loaded: a fresh screen and run there too.
     await followSwitch(session);
     assert.equal((await session.screen()).text(2).trim(), 'DEPRESSION TEST');
@@ -190,7 +190,7 @@ describe('the keyboard alone', () => {
     assert.equal(await cursorColumn(), columnBefore, 'the cursor where it was');
     await session.page.click('#screen');
     await session.answer('');
-    assert.equal((await session.screen()).text(4).trim(), '1. I feel downhearted, blue and sad.');
+    assert.equal((await session.screen()).text(4).trim(), statements[0]);
     const hint = await session.page.$eval('#screen-hint', (line) => ({
       text: line.textContent, shown: line.getBoundingClientRect().height > 0,
     }));
