@@ -8,19 +8,12 @@ export default [
   js.configs.recommended,
   { linterOptions: { reportUnusedDisableDirectives: 'error' } },
   {
-    // The page's own scripts: classic scripts sharing the names each declares at top level
-    // (a name another script uses is unused in its own file).
+    // The page's own modules, which the build bundles into one script; Terminal comes from
+    // xterm.js, createTarvelo from the program's tarvelo.js.
     files: ['web/**/*.js'],
-    rules: { 'no-redeclare': ['error', { builtinGlobals: false }] },
     languageOptions: {
-      sourceType: 'script',
-      globals: {
-        ...globals.browser,
-        Terminal: 'readonly', createTarvelo: 'readonly', tarveloColours: 'readonly',
-        PageBridge: 'readonly', ProgramRuns: 'readonly', PlainView: 'readonly',
-        ConsoleScreen: 'readonly', BlinkCovers: 'readonly', ConsoleControls: 'readonly',
-        attachConsoleKeys: 'readonly', ResultHelp: 'readonly',
-      },
+      sourceType: 'module',
+      globals: { ...globals.browser, Terminal: 'readonly', createTarvelo: 'readonly' },
     },
   },
   {

@@ -3,9 +3,11 @@
 // every cycle. The covers follow the cells when the screen changes size (zoom, fonts, window).
 // A run of cells blinks for its first five seconds on the screen only, then stays shown (a
 // blink that goes on longer keeps a person from reading it); with reduced motion it never blinks.
-'use strict';
 
-class BlinkCovers {
+import { tarveloColours } from './palette.js';
+import { ConsoleScreen } from './screen.js';
+
+export class BlinkCovers {
   constructor(screen) {
     this.screen = screen;
     this.layer = document.createElement('div');

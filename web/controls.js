@@ -1,9 +1,7 @@
 // The controls under the console's screen: the button for a fresh run, shown once a run has
 // ended, and the screen-reader switch, off at load.
-'use strict';
 
-// eslint-disable-next-line no-unused-vars
-class ConsoleControls {
+export class ConsoleControls {
   constructor(screen, freshRun) {
     this.again = document.getElementById('again');
     this.screenReader = document.getElementById('screen-reader');

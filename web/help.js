@@ -1,10 +1,10 @@
 // The help beside a result, in either view: a copy of the page's help panel (the template the
 // build makes from the help lines) under the verdict, in one block that is an alert for the
 // serious verdict, and brought into sight with the verdict's first line and the call button.
-'use strict';
 
-// eslint-disable-next-line no-unused-vars
-const ResultHelp = {
+import { PageBridge } from './bridge.js';
+
+export const ResultHelp = {
   // A block for `verdict` (PageBridge.verdict): `shown`, the verdict as the view shows it (or
   // nothing), then the panel.
   block(verdict, ...shown) {

@@ -1,11 +1,9 @@
 // The keys typed into the console's screen, sent to the run in progress as the bytes a terminal
 // sends (xterm.js makes them), and the text of virtual keyboards, which xterm.js takes only in
 // part.
-'use strict';
 
 // send(text): to the run in progress, if any; leave(): Shift+Tab, out of the screen.
-// eslint-disable-next-line no-unused-vars
-function attachConsoleKeys(screen, send, leave) {
+export function attachConsoleKeys(screen, send, leave) {
   const { terminal, element } = screen;
   const textarea = terminal.textarea;
   // Text from a virtual keyboard comes as inserted text, after a key event with keyCode 229 or

@@ -2,160 +2,164 @@
 // controls.js on an xterm.js screen, and the plain view of plain.js), the choice between them,
 // and the runs of run.js on them. Nothing here talks to a network or keeps anything: a run's
 // state lives in its module instance and is dropped with it.
-'use strict';
 
-(function () {
-  const switchLink = document.getElementById('view-switch');
-  const consoleSection = document.getElementById('console-view');
-  const plainSection = document.getElementById('plain-view');
-  const noWasm = document.getElementById('no-wasm');
-  const plainView = new PlainView(plainSection, (answers) => startPlainRun(true, answers));
-  const runs = new ProgramRuns(showWithoutWasm);
-  let consoleView = null;  // made when the console is first shown
-  let shown = null;        // the view of the run in progress
-  // tarvelo.js comes after this script, so that xterm.js, when the console is shown first, is
-  // fetched meanwhile: the first run starts once the document is parsed.
-  let documentParsed = false;
+import { BlinkCovers } from './blink.js';
+import { ConsoleControls } from './controls.js';
+import { ResultHelp } from './help.js';
+import { attachConsoleKeys } from './keys.js';
+import { PlainView } from './plain.js';
+import { ProgramRuns } from './run.js';
+import { ConsoleScreen } from './screen.js';
 
-  // The console is legible with its cells at 12 CSS px text (80 x 25 cells of about 7.2 x 14 px)
-  // and the line under it inside the viewport.
-  function consoleFits() {
-    const width = ConsoleScreen.columns * 12 * ConsoleScreen.cellWidth + 40;
-    const height = ConsoleScreen.room(12).height + 24 + 60;
-    return window.innerWidth >= width && window.innerHeight >= height;
+const switchLink = document.getElementById('view-switch');
+const consoleSection = document.getElementById('console-view');
+const plainSection = document.getElementById('plain-view');
+const noWasm = document.getElementById('no-wasm');
+const loading = document.getElementById('loading');
+const plainView = new PlainView(plainSection, (answers) => startPlainRun(true, answers));
+const runs = new ProgramRuns(showWithoutWasm);
+let consoleView = null;  // made when the console is first shown
+let shown = null;        // the view of the run in progress
+// The program (tarvelo.js) runs after this script: the first run starts once the document is
+// parsed.
+let documentParsed = false;
+
+// The fragment names a view; else the page's style has chosen one by the window's size and the
+// motion asked for (--view), which it named on the switch before this script ran.
+function viewAsked() {
+  if (location.hash === '#plain' || location.hash === '#console') return location.hash.slice(1);
+  const chosen = getComputedStyle(document.documentElement).getPropertyValue('--view').trim();
+  return chosen === 'console' ? 'console' : 'plain';
+}
+
+function startPlainRun(keepFocus, answers) {
+  const side = plainView.start((line) => keys.send(line), keepFocus, answers);
+  const keys = runs.start(side, () => plainView.ended());
+}
+
+function show(name) {
+  if (typeof WebAssembly !== 'object') {
+    showWithoutWasm();
+    return;
   }
+  const other = name === 'plain' ? 'console' : 'plain';
+  switchLink.hidden = false;
+  switchLink.classList.remove('unnamed');
+  loading.hidden = true;
+  switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
+  switchLink.href = '#' + other;
+  runs.forget();  // a switch ends the run in progress: its keys go nowhere now
+  shown = name;
+  plainSection.hidden = name !== 'plain';
+  consoleSection.hidden = name !== 'console';
+  if (!consoleView && name === 'console') loadConsole();
+  if (documentParsed) startShownRun();
+}
 
-  function viewAsked() {
-    if (location.hash === '#plain' || location.hash === '#console') return location.hash.slice(1);
-    if (window.matchMedia('(prefers-reduced-motion: reduce)').matches) return 'plain';
-    return consoleFits() ? 'console' : 'plain';
-  }
+function startShownRun() {
+  if (shown === 'plain') startPlainRun();
+  else if (consoleView) consoleView.freshRun();
+}
 
-  function startPlainRun(keepFocus, answers) {
-    const side = plainView.start((line) => keys.send(line), keepFocus, answers);
-    const keys = runs.start(side, () => plainView.ended());
-  }
+// xterm.js and its styles, fetched the first time the console is shown. The screen's room is
+// kept meanwhile (cells of DejaVu Sans Mono), so nothing moves when it comes.
+function loadConsole() {
+  const room = ConsoleScreen.room(ConsoleScreen.fontSize());
+  const screen = document.getElementById('screen');
+  screen.style.minWidth = room.width + 'px';
+  screen.style.minHeight = room.height + 'px';
+  const style = document.createElement('link');
+  style.rel = 'stylesheet';
+  style.href = 'xterm.css';
+  document.head.appendChild(style);
+  const script = document.createElement('script');
+  script.src = 'xterm.js';
+  script.onload = () => {
+    consoleView = makeConsoleView();
+    screen.style.minWidth = '';
+    screen.style.minHeight = '';
+    if (shown === 'console' && documentParsed) consoleView.freshRun();
+  };
+  document.body.appendChild(script);
+}
 
-  function show(name) {
-    if (typeof WebAssembly !== 'object') {
-      showWithoutWasm();
-      return;
-    }
-    const other = name === 'plain' ? 'console' : 'plain';
-    switchLink.hidden = false;
-    switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
-    switchLink.href = '#' + other;
-    runs.forget();  // a switch ends the run in progress: its keys go nowhere now
-    shown = name;
-    plainSection.hidden = name !== 'plain';
-    consoleSection.hidden = name !== 'console';
-    if (!consoleView && name === 'console') loadConsole();
-    if (documentParsed) startShownRun();
-  }
+function showWithoutWasm() {
+  runs.forget();
+  plainSection.hidden = true;
+  consoleSection.hidden = true;
+  switchLink.hidden = true;
+  switchLink.classList.remove('unnamed');
+  loading.hidden = true;
+  noWasm.hidden = false;
+}
 
-  function startShownRun() {
-    if (shown === 'plain') startPlainRun();
-    else if (consoleView) consoleView.freshRun();
-  }
+// The console view: its screen, keys, blink and controls around one run at a time.
+function makeConsoleView() {
+  const screen = new ConsoleScreen(document.getElementById('screen'), () => blink.lay());
+  const blink = new BlinkCovers(screen);
+  const controls = new ConsoleControls(screen, freshRun);
+  const help = document.getElementById('console-help');
+  let keys = null;
+  attachConsoleKeys(screen, (data) => {
+    if (keys && runs.current === keys) keys.send(data);
+  }, () => controls.focusFirst());
 
-  // xterm.js and its styles, fetched the first time the console is shown. The screen's room is
-  // kept meanwhile (cells of DejaVu Sans Mono), so nothing moves when it comes.
-  function loadConsole() {
-    const room = ConsoleScreen.room(ConsoleScreen.fontSize());
-    const screen = document.getElementById('screen');
-    screen.style.minWidth = room.width + 'px';
-    screen.style.minHeight = room.height + 'px';
-    const style = document.createElement('link');
-    style.rel = 'stylesheet';
-    style.href = 'xterm.css';
-    document.head.appendChild(style);
-    const script = document.createElement('script');
-    script.src = 'xterm.js';
-    script.onload = () => {
-      consoleView = makeConsoleView();
-      screen.style.minWidth = '';
-      screen.style.minHeight = '';
-      if (shown === 'console' && documentParsed) consoleView.freshRun();
+  function freshRun() {
+    controls.runEnded(false);
+    blink.clear();
+    help.replaceChildren();
+    screen.reset();
+    const side = {
+      write: (bytes) => screen.write(bytes),
+      waiting: (now) => screen.setWaiting(now),
+      // The verdict is on the screen: its help goes under it, in sight with the screen's foot.
+      verdictShown(verdict) {
+        const block = ResultHelp.block(verdict);
+        help.replaceChildren(block);
+        block.scrollIntoView({ block: 'nearest' });
+      },
     };
-    document.body.appendChild(script);
-  }
-
-  function showWithoutWasm() {
-    runs.forget();
-    plainSection.hidden = true;
-    consoleSection.hidden = true;
-    switchLink.hidden = true;
-    noWasm.hidden = false;
-  }
-
-  // The console view: its screen, keys, blink and controls around one run at a time.
-  function makeConsoleView() {
-    const screen = new ConsoleScreen(document.getElementById('screen'), () => blink.lay());
-    const blink = new BlinkCovers(screen);
-    const controls = new ConsoleControls(screen, freshRun);
-    const help = document.getElementById('console-help');
-    let keys = null;
-    attachConsoleKeys(screen, (data) => {
-      if (keys && runs.current === keys) keys.send(data);
-    }, () => controls.focusFirst());
-
-    function freshRun() {
-      controls.runEnded(false);
-      blink.clear();
-      help.replaceChildren();
-      screen.reset();
-      const side = {
-        write: (bytes) => screen.write(bytes),
-        waiting: (now) => screen.setWaiting(now),
-        // The verdict is on the screen: its help goes under it, in sight with the screen's foot.
-        verdictShown(verdict) {
-          const block = ResultHelp.block(verdict);
-          help.replaceChildren(block);
-          block.scrollIntoView({ block: 'nearest' });
-        },
-      };
-      keys = runs.start(side, () => {
-        keys = null;
-        screen.ended();
-        controls.runEnded(true);
-      });
-    }
-
-    // The page is left: the screen, its result and its help go.
-    function clear() {
+    keys = runs.start(side, () => {
       keys = null;
-      controls.runEnded(false);
-      blink.clear();
-      help.replaceChildren();
-      screen.terminal.reset();
       screen.ended();
-    }
-
-    return { freshRun, clear };
+      controls.runEnded(true);
+    });
   }
 
-  plainView.again.addEventListener('click', () => startPlainRun(true));
+  // The page is left: the screen, its result and its help go.
+  function clear() {
+    keys = null;
+    controls.runEnded(false);
+    blink.clear();
+    help.replaceChildren();
+    screen.terminal.reset();
+    screen.ended();
+  }
 
-  // The fragment opens a view; following the switch link changes it and starts a fresh run.
-  window.addEventListener('hashchange', () => {
-    const name = viewAsked();
-    if (name !== shown) show(name);
-  });
+  return { freshRun, clear };
+}
 
-  // On a shared device the next person must not find this one's run: leaving the page clears
-  // it, and a page the browser brings back from its back/forward cache starts afresh.
-  window.addEventListener('pagehide', () => {
-    runs.forget();
-    plainView.clear();
-    consoleView?.clear();
-  });
-  window.addEventListener('pageshow', (event) => {
-    if (event.persisted && documentParsed && noWasm.hidden) startShownRun();
-  });
+plainView.again.addEventListener('click', () => startPlainRun(true));
 
-  show(viewAsked());
-  document.addEventListener('DOMContentLoaded', () => {
-    documentParsed = true;
-    if (noWasm.hidden) startShownRun();
-  });
-})();
+// The fragment opens a view; following the switch link changes it and starts a fresh run.
+window.addEventListener('hashchange', () => {
+  const name = viewAsked();
+  if (name !== shown) show(name);
+});
+
+// On a shared device the next person must not find this one's run: leaving the page clears
+// it, and a page the browser brings back from its back/forward cache starts afresh.
+window.addEventListener('pagehide', () => {
+  runs.forget();
+  plainView.clear();
+  consoleView?.clear();
+});
+window.addEventListener('pageshow', (event) => {
+  if (event.persisted && documentParsed && noWasm.hidden) startShownRun();
+});
+
+show(viewAsked());
+document.addEventListener('DOMContentLoaded', () => {
+  documentParsed = true;
+  if (noWasm.hidden) startShownRun();
+});

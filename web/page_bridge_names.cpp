@@ -32,8 +32,7 @@ int main() {
   using tarvelo::page::codeOf;
   std::printf(
       "// Made by the page build from the program's own values (web/page_bridge_names.cpp).\n"
-      "'use strict';\n"
-      "const PageBridge = Object.freeze({\n");
+      "export const PageBridge = Object.freeze({\n");
   // offerLine(kind)
   group("lineKind", {{"text", codeOf(LineKind::Text)}, {"number", codeOf(LineKind::Number)}});
   // verdictShown(verdict)

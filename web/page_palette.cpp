@@ -17,7 +17,7 @@ int main() {
     slots[static_cast<std::size_t>(tarvelo::ansiColourOf(colour))] = tarvelo::cgaRgb(colour);
   std::printf(
       "// Made by the page build from the program's colour table (web/page_palette.cpp).\n"
-      "'use strict';\nconst tarveloColours = {\n");
+      "export const tarveloColours = {\n");
   for (std::size_t slot = 0; slot < slots.size(); ++slot)
     std::printf("  %s: '#%02x%02x%02x',\n", kSlotNames[slot], slots[slot].red, slots[slot].green,
                 slots[slot].blue);

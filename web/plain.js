@@ -7,10 +7,11 @@
 // it shows one, stands with the help panel under it (help.js), and can be printed. "Change my
 // last answer" starts the run afresh and gives it the answers kept so far but the last, so the
 // program asks that statement again; the answers live only as long as the run.
-'use strict';
 
-// eslint-disable-next-line no-unused-vars
-class PlainView {
+import { PageBridge } from './bridge.js';
+import { ResultHelp } from './help.js';
+
+export class PlainView {
   // restart(answers): a fresh run that this view feeds `answers` (its kept answers but the last).
   constructor(root, restart) {
     this.root = root;

@@ -1,10 +1,8 @@
 // One run of the program at a time: a fresh module instance per run, the bytes sent to it (its
 // keys, or the plain view's lines) queued until it takes them, and its end. A run that stops
 // before it wrote anything could not instantiate its WebAssembly.
-'use strict';
 
-// eslint-disable-next-line no-unused-vars
-class ProgramRuns {
+export class ProgramRuns {
   // noWasm: called when a run could not start for want of WebAssembly.
   constructor(noWasm) {
     this.noWasm = noWasm;

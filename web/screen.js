@@ -1,9 +1,11 @@
 // The console's screen: the program's 80 x 25 cells on an xterm.js terminal in the PC's colours
 // and a font that holds every glyph of code page 437, the frames written to it, whether it is
 // busy, and the bell.
-'use strict';
 
-class ConsoleScreen {
+import { PageBridge } from './bridge.js';
+import { tarveloColours } from './palette.js';
+
+export class ConsoleScreen {
   // The font size of the cells: the largest up to 16 px with which the columns fit the window.
   static fontSize() {
     const width = document.documentElement.clientWidth - 32;
