@@ -1,11 +1,12 @@
 // The page in each engine a person may have: Chromium, Firefox ESR (puppeteer-core over WebDriver
 // BiDi) and WebKit (WebKitGTK through its WebDriver). In each, the console view and the plain
 // view at a phone's size, tapped, reach every result, and every run ends with nothing on the
-// console: no uncaught exception, no rejected promise, no refused request.
+// console: no uncaught exception, no rejected promise, no refused request. Opened as a file, where
+// the program's WebAssembly comes another way, both views start.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, PageSession, phone, results, servePage } from './harness.mjs';
+import { fileUrl, launchBrowser, PageSession, phone, results, servePage } from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
 
 async function launchPuppeteer(engine) {
@@ -67,6 +68,24 @@ for (const [engine, launch] of Object.entries(engines)) {
       }
       assert.deepEqual(await session.troubles(), []);
       await session.close();
+    });
+
+    // WebKit's driver adds no script to a page opened as a file, so there nothing records its
+    // troubles or reads the console's screen: the plain view alone shows the program ran.
+    test('opened as a file: the plain view on a phone asks the first statement, the console shows the title', async () => {
+      const plain = await browser.open(`${fileUrl()}#plain`, phone);
+      assert.equal((await plain.logLines())[0], 'DEPRESSION TEST');
+      await plain.tap('Continue');
+      assert.equal(await plain.prompt(), '1. I feel downhearted, blue and sad.');
+      if (engine !== 'webkit') assert.deepEqual(await plain.troubles(), []);
+      await plain.close();
+      if (engine === 'webkit') return;
+      const console = await browser.open(fileUrl());
+      assert.ok((await console.screen()).rowOf('DEPRESSION TEST'), 'the title screen');
+      await console.answer('');
+      assert.ok((await console.screen()).rowOf('1. I feel downhearted, blue and sad.'));
+      assert.deepEqual(await console.troubles(), []);
+      await console.close();
     });
   });
 }

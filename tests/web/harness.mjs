@@ -70,7 +70,7 @@ export async function launchBrowser(engine = 'chromium') {
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.wasm': 'application/wasm',
 };
 
 const probeName = 'test-probe.js';
