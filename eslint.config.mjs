@@ -17,15 +17,18 @@ export default [
     },
   },
   {
-    // Prepended to the program's emscripten script, inside its factory.
+    // Put around the program's emscripten script: the WebAssembly compiled once for every run
+    // (tarvelo.wasm.js holds it as base64 for the page opened as a file), and each run's use of it.
     files: ['src/browser/*.js'],
     languageOptions: {
       sourceType: 'script',
-      globals: {
-        ...globals.browser,
-        Module: 'writable', abort: 'readonly', tryParseAsDataURI: 'readonly',
-        wasmBinaryFile: 'readonly',
-      },
+      globals: { ...globals.browser, tarveloWasmBase64: 'readonly' },
+    },
+  },
+  {
+    files: ['src/browser/*.pre.js'],
+    languageOptions: {
+      globals: { Module: 'writable', abort: 'readonly', tarveloWasmModule: 'readonly' },
     },
   },
   {

@@ -54,7 +54,8 @@ function readModule(file) {
         cuts.push([node.start, declaration.start, '']);
       } else {
         for (const specifier of node.specifiers) {
-          if (specifier.local.name !== specifier.exported.name) fail(file, node, 'a renamed export');
+          const renamed = specifier.local.name !== specifier.exported.name;
+          if (renamed) fail(file, node, 'a renamed export');
           exports.push(specifier.local.name);
         }
         cuts.push([node.start, node.end, '']);

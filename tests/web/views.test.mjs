@@ -278,14 +278,15 @@ describe('the plain view by keys alone', () => {
 });
 
 describe('without WebAssembly', () => {
-  // With no WebAssembly at all the page knows at once and fetches nothing for the console; an
-  // instantiation can only fail once it is tried.
+  // With no WebAssembly at all the page knows at once and starts nothing of the console (the
+  // document fetches its files beside the page's own where the window opens it, before any
+  // script can know); an instantiation can only fail once it is tried.
   const cases = [
     { name: 'no WebAssembly object', setUp: () => { delete window.WebAssembly; },
-      consoleFetched: false },
+      consoleStarted: false },
     { name: 'an instantiation that fails', setUp: () => {
       WebAssembly.instantiate = () => Promise.reject(new Error('refused by this test'));
-    }, consoleFetched: true },
+    }, consoleStarted: true },
   ];
   for (const c of cases) {
     test(`${c.name}: a message in place of the screen, with the crisis numbers as links`, async () => {
@@ -300,6 +301,7 @@ describe('without WebAssembly', () => {
         message: document.getElementById('no-wasm').innerText,
         views: [...document.querySelectorAll('section')].filter((view) => !view.hidden).length,
         switchShown: !document.getElementById('view-switch').hidden,
+        consoleStarted: document.querySelector('script[src="xterm.js"]') !== null,
         links: [...document.querySelectorAll('#no-wasm a[href^="tel:"], #no-wasm a[href^="sms:"]')]
           .filter((link) => link.getBoundingClientRect().height > 0)
           .map((link) => link.getAttribute('href')),
@@ -309,7 +311,7 @@ describe('without WebAssembly', () => {
       assert.equal(shown.switchShown, false, 'no switch to a view that cannot run');
       assert.deepEqual([...new Set(shown.links)].sort(),
         [...new Set(defaultHelpLines.flatMap(numberLinks))].sort(), 'the help lines\' numbers');
-      assert.equal(requested.includes('/xterm.js'), c.consoleFetched, requested.join(' '));
+      assert.equal(shown.consoleStarted, c.consoleStarted, `xterm.js run; ${requested.join(' ')}`);
       await page.close();
     });
   }
