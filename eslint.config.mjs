@@ -37,9 +37,7 @@ export default [
     files: ['**/*.mjs', 'tests/mutation/run'],
     languageOptions: {
       sourceType: 'module',
-      globals: {
-        ...globals.node, ...globals.browser, PageBridge: 'readonly', BlinkCovers: 'readonly',
-      },
+      globals: { ...globals.node, ...globals.browser },
     },
   },
   {

@@ -39,6 +39,7 @@ export class BlinkCovers {
     this.layer.style.top = cells.top - frame.top - element.clientTop + 'px';
     this.layer.replaceChildren();
     clearTimeout(this.expiry);
+    const limit = this.blinkTime();
     const now = performance.now();
     const firstShown = new Map();
     let nextExpiry = Infinity;
@@ -62,7 +63,7 @@ export class BlinkCovers {
         const run = `${start} ${background} ${line.translateToString(false, start, x)}`;
         const since = this.firstShown.get(run) ?? now;
         firstShown.set(run, since);
-        const remaining = since + BlinkCovers.limit - now;
+        const remaining = since + limit - now;
         if (remaining <= 0) continue;
         nextExpiry = Math.min(nextExpiry, remaining);
         const cover = document.createElement('div');
@@ -79,10 +80,15 @@ export class BlinkCovers {
     if (nextExpiry < Infinity) this.expiry = setTimeout(() => this.lay(), nextExpiry);
   }
 
+  // How long a run of cells blinks, in milliseconds: the style's --blink-time (in s or ms).
+  blinkTime() {
+    const time = getComputedStyle(this.layer).getPropertyValue('--blink-time').trim();
+    const milliseconds = time.endsWith('ms') ? parseFloat(time) : parseFloat(time) * 1000;
+    return Number.isFinite(milliseconds) ? milliseconds : 5000;
+  }
+
   // The program paints every cell in one of the sixteen colours.
   backgroundOf(cell) {
     return this.screen.theme[this.paletteNames[cell.getBgColor()]];
   }
 }
-// How long a run of cells blinks, in milliseconds.
-BlinkCovers.limit = 5000;

@@ -20,8 +20,8 @@ const plainView = new PlainView(plainSection, (answers) => startPlainRun(true, a
 const runs = new ProgramRuns(showWithoutWasm);
 let consoleView = null;  // made when the console is first shown
 let shown = null;        // the view of the run in progress
-// The program (tarvelo.js) runs after this script: the first run starts once the document is
-// parsed.
+// The first run starts once the document counts as parsed, after the program (tarvelo.js) and
+// this script have run.
 let documentParsed = false;
 
 // The fragment names a view; else the page's style has chosen one by the window's size and the

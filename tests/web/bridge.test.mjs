@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite, results } from './harness.mjs';
+import { PageBridge, PageSession, pageSuite, results } from './harness.mjs';
 
 const suite = pageSuite();
 
@@ -28,8 +28,7 @@ describe('the program tells the page where it is', () => {
         assert.deepEqual(await places(), ['statement 1 of 10']);
         await send(session, '2');  // asked again
         for (const answer of result.answers) await send(session, answer);
-        const verdict = await session.page.evaluate((name) => PageBridge.verdict[name],
-          result.bridgeName);
+        const verdict = PageBridge.verdict[result.bridgeName];
         assert.equal(typeof verdict, 'number');
         assert.deepEqual(await places(), ['statement 1 of 10',
           ...Array.from({ length: 10 }, (_, k) => `statement ${k + 1} of 10`),

@@ -18,6 +18,10 @@ import puppeteer from 'puppeteer-core';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
+// The page's modules as the build gathers them before it bundles them into page.js (beside the
+// page folder): the tests read the modules the build writes from the program's values there.
+export const moduleDir = path.join(pageDir, '../page-modules');
+export const { PageBridge } = await import(pathToFileURL(path.join(moduleDir, 'bridge.js')).href);
 // Where the tests keep the README's screenshots: build-web/screenshots/ by default;
 // TARVELO_SCREENSHOTS=docs refreshes the kept ones.
 export const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??

@@ -1,9 +1,9 @@
 // One test run of a mutant: the built page folder copied with the sandbox's mutated scripts in
 // place of its own, then the page tests against that folder, stopped at the first failing test.
 // Stryker names the mutant to switch on in __STRYKER_ACTIVE_MUTANT__ (none for the first,
-// unmutated run); the page's scripts run in the browser, so the name is written into each script
-// just before Stryker's own header, which follows the script's directives ('use strict').
-import { spawn } from 'node:child_process';
+// unmutated run); the page's scripts run in the browser, so the name is written into each module
+// just before Stryker's own header.
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -24,17 +24,23 @@ const switchOn = active === undefined ? '' :
   `globalThis.__stryker__ = { activeMutant: ${JSON.stringify(active)} };\n`;
 const strykerHeader = 'function stryNS_9fa48(';
 
-// The page in a folder of its own, so the screenshots the tests take beside it go with it.
+// The page in a folder of its own, so the screenshots the tests take beside it go with it; its
+// modules beside it as the build gathers them, the sandbox's mutated ones in place of their own,
+// bundled into its page.js as the build does.
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-mutant-'));
 const page = path.join(scratch, 'page');
+const modules = path.join(scratch, 'page-modules');
 fs.cpSync(builtPage, page, { recursive: true });
+fs.cpSync(path.join(builtPage, '../page-modules'), modules, { recursive: true });
 for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js'))) {
-  if (!fs.existsSync(path.join(builtPage, name))) continue;  // not part of the page
+  if (!fs.existsSync(path.join(modules, name))) continue;  // not part of the page
   const script = fs.readFileSync(path.join('web', name), 'utf8');
   const header = script.indexOf(strykerHeader);
-  fs.writeFileSync(path.join(page, name),
+  fs.writeFileSync(path.join(modules, name),
     header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
 }
+execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(page, 'page.js')]);
+execFileSync(process.execPath, ['web/precompress.mjs', page, 'page.js']);
 
 // Every test file but the one of the other browser engines: Firefox and WebKit run the same
 // scripts as Chromium, and starting them (WebKit under Xvfb) takes a third of a run's time.
