@@ -2,6 +2,7 @@
 // headless, driven by puppeteer-core, with keys typed as keyboard events and the screen read back
 // from xterm.js's buffer cell by cell. The page is served from 127.0.0.1 by a small static
 // server, or opened as a file. WebKit is driven from webkit.mjs with the same page-side parts.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -17,6 +18,10 @@ import puppeteer from 'puppeteer-core';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
+// Where the tests keep the README's screenshots: build-web/screenshots/ by default;
+// TARVELO_SCREENSHOTS=docs refreshes the kept ones.
+export const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
+  path.join(pageDir, '../screenshots'));
 
 // The renderer of the help lines (scripts/help-lines), and the lines the page is built with.
 export const helpLinesScript = path.join(repository, 'scripts/help-lines');
@@ -36,6 +41,27 @@ export const cga = {
   lightBlue: '#5555ff', lightGreen: '#55ff55', lightCyan: '#55ffff', lightRed: '#ff5555',
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
+
+// The ten statements as the program asks them.
+export const statements = [
+  '1. I feel downhearted, blue and sad.',
+  "2. I don't enjoy the things that I used to do.",
+  '3. I feel others would be better off if I were dead.',
+  '4. I feel that I am not useful or needed.',
+  '5. I notice that I am losing weight.',
+  '6. I have trouble sleeping through the night.',
+  "7. I am restless and can't keep still.",
+  "8. My mind isn't as clear as it used to be.",
+  '9. I get tired for no reason.',
+  '10. I feel hopeless about the future.',
+];
+
+// A statement's line once answered, as the program writes it: its prompt (the first three end
+// in a blank) and the answer.
+export const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
+
+// The plain view's button for the exit prompt's Enter.
+export const finishButton = 'Finish (the result stays on this page)';
 
 // The answers to the ten statements that reach each of the three results, its name in
 // PageBridge.verdict and its verdict.
@@ -206,15 +232,32 @@ export function readScreenInPage() {
   return out;
 }
 
-// In the page: the plain view's log, its lines in order.
+// In the page: the plain view's log, its lines in order as the program wrote them (without the
+// words the page adds, such as "Your answer:" before an answer).
 export function logLinesInPage() {
-  return [...document.querySelectorAll('#log .line')].map((line) => line.textContent);
+  return [...document.querySelectorAll('#log .line')].map((line) => {
+    const copy = line.cloneNode(true);
+    for (const words of copy.querySelectorAll('.page-words')) words.remove();
+    return copy.textContent;
+  });
 }
 
-// In the page: the line the program waits on, the label of the plain view's answer form.
+// In the page: the line the program waits on, the question of the plain view's answer form.
 export function promptInPage() {
   const form = document.getElementById('answer-form');
-  return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
+  return form.hidden ? '' : document.getElementById('prompt').textContent;
+}
+
+// In the page: where the focus is, as a screen reader starts to read there: the plain view's
+// question (its progress and prompt), its result (the verdict), the document, or another element
+// by its text.
+export function focusInPage() {
+  const element = document.activeElement;
+  if (!element || element === document.body) return 'the document';
+  const text = (shown) => shown.innerText.replace(/\s+/g, ' ').trim();
+  if (element.id === 'question') return `question: ${text(element)}`;
+  if (element.classList.contains('result')) return `result: ${text(element.querySelector('.verdict'))}`;
+  return `${element.tagName}: ${text(element)}`;
 }
 
 // In the page: what a tap on the plain view changes (the view shown, its log, the line asked
@@ -223,8 +266,45 @@ export function promptInPage() {
 export function viewStateInPage() {
   const plain = document.getElementById('plain-view');
   const form = document.getElementById('answer-form');
-  const label = form.hidden ? null : document.getElementById(form.getAttribute('aria-labelledby'));
+  const label = form.hidden ? null : document.getElementById('question');
   return JSON.stringify([plain.hidden, document.getElementById('log').textContent, label?.textContent]);
+}
+
+// In the page: where the result's verdict (its first line) and its help's call and text links
+// stand, how wide the room they fill is, and whether the block is an alert. Null before a result.
+export function resultPlaceInPage() {
+  const block = document.querySelector('.result');
+  if (!block) return null;
+  const box = (rect) => rect && { top: rect.top, bottom: rect.bottom, width: rect.width, height: rect.height };
+  const verdict = block.querySelector('.verdict');
+  const range = document.createRange();
+  if (verdict) range.selectNodeContents(verdict);
+  const call = block.querySelector('.help-call');
+  const room = call.parentElement;
+  const style = getComputedStyle(room);
+  return {
+    viewport: innerHeight,
+    firstLine: verdict ? box(range.getClientRects()[0]) : null,
+    call: box(call.getBoundingClientRect()),
+    text: box(block.querySelector('.help-text').getBoundingClientRect()),
+    room: room.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+    links: [...block.querySelectorAll('.help-call, .help-text')].map((link) => link.getAttribute('href')),
+    alert: block.getAttribute('role') === 'alert',
+    inConsole: Boolean(block.closest('#console-help')),
+  };
+}
+
+// The verdict's first line and the call link inside the viewport; both links as wide as the
+// panel and at least 44 x 44 px. `place` is what resultPlaceInPage gives.
+export function assertHelpInSight(place, what) {
+  assert.ok(place, `${what}: a result with its help`);
+  const inSight = (box) => box.top >= 0 && box.bottom <= place.viewport;
+  if (place.firstLine) assert.ok(inSight(place.firstLine), `${what}: the verdict's first line ${JSON.stringify(place)}`);
+  assert.ok(inSight(place.call), `${what}: the call link ${JSON.stringify(place)}`);
+  for (const link of [place.call, place.text]) {
+    assert.ok(link.width >= 44 && link.height >= 44, `${what}: ${link.width} x ${link.height}`);
+    assert.ok(link.width >= place.room - 1, `${what}: ${link.width} of ${place.room} px wide`);
+  }
 }
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
@@ -416,9 +496,22 @@ export class PageSession {
     });
   }
 
+  // Runs a function in the page, as WebKit's session does too.
+  evaluate(inPage, ...args) {
+    return this.page.evaluate(inPage, ...args);
+  }
+
   // The plain view's log: the program's lines as the page shows them, in order.
   logLines() {
     return this.page.evaluate(logLinesInPage);
+  }
+
+  // Opens the plain view's field for a typed answer, as a person taps (on a phone) or clicks
+  // "Type an answer instead".
+  async openField() {
+    if (!await this.page.$eval('#typed-answer', (typed) => typed.hidden)) return;
+    if (this.page.viewport()?.hasTouch) await this.page.tap('#type-instead');
+    else await this.page.click('#type-instead');
   }
 
   // The line the program waits on, as the label of the answer form.

@@ -80,6 +80,7 @@ describe('another file of help lines put into the page', () => {
   async function helpShown(place) {
     if (place.answers) {
       const session = await PageSession.open(browser, server.url + place.fragment);
+      await session.openField();
       for (const answer of place.answers) {
         await session.page.$eval('#answer-text', (field, text) => { field.value = text; }, answer);
         await session.click('::-p-aria(Send)');
