@@ -55,9 +55,10 @@ describe('the page before its scripts', () => {
         if (new URL(request.url()).pathname === '/') request.continue();
         else held.push(request);
       });
-      await page.goto(suite.server.url, { waitUntil: 'domcontentloaded' });
-      await page.waitForFunction(() => performance.getEntriesByType('paint').length > 0,
-        { timeout: 5000 });
+      // The document counts as parsed only once its deferred scripts have run.
+      const loaded = page.goto(suite.server.url);
+      await page.waitForFunction(() => document.getElementById('loading') &&
+        performance.getEntriesByType('paint').length > 0, { timeout: 5000 });
       const before = await page.evaluate(shownInPage);
       assert.deepEqual(held.map((request) => new URL(request.url()).pathname)
         .filter((name) => name.endsWith('.js')).sort(),
@@ -71,6 +72,7 @@ describe('the page before its scripts', () => {
       page.removeAllListeners('request');
       page.on('request', (request) => request.continue());
       for (const request of held) await request.continue();
+      await loaded;
       await page.waitForFunction(() => !document.getElementById('view-switch').hidden,
         { timeout: 10000 });
       const after = await page.evaluate(shownInPage);
