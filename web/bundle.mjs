@@ -1,7 +1,7 @@
 // Bundles the page's ES modules into one classic script: a page opened as a file runs no module
 // script in Chromium, and one file is one request. Each module's body becomes a function of its
 // own, run once in the order of the imports (a module before those that import it), its imports
-// taken from the exports of those it names.
+// taken from the exports of those it names; the modules' comments are left out.
 //   node web/bundle.mjs MODULE_DIR ENTRY OUTPUT
 // MODULE_DIR holds every module (the page's own and the ones the build writes); ENTRY is the
 // module to start from (page.js). Only what the page's modules use is understood: named imports
@@ -25,7 +25,9 @@ function fail(file, node, why) {
 // file, and the names it exports.
 function readModule(file) {
   const text = fs.readFileSync(path.join(moduleDir, file), 'utf8');
-  const tree = parse(text, { ecmaVersion: 'latest', sourceType: 'module', locations: true });
+  const comments = [];
+  const tree = parse(text, { ecmaVersion: 'latest', sourceType: 'module', locations: true,
+    onComment: comments });
   const imports = [];  // { from, bindings: [[exported, local]] }
   const exports = [];
   const cuts = [];     // [start, end, replacement]
@@ -64,11 +66,17 @@ function readModule(file) {
       fail(file, node, 'a default or star export');
     }
   }
+  // The comments go too: they are for the sources' readers, and the bundle is sent to phones.
+  for (const comment of comments) {
+    cuts.push([comment.start, comment.end, comment.type === 'Block' ? ' ' : '']);
+  }
+  cuts.sort((a, b) => b[0] - a[0]);
   let body = text;
-  for (const [start, end, replacement] of cuts.reverse()) {
+  for (const [start, end, replacement] of cuts) {
     body = body.slice(0, start) + replacement + body.slice(end);
   }
-  return { file, body: body.trim(), imports, exports };
+  body = body.split('\n').map((line) => line.trimEnd()).filter((line) => line !== '').join('\n');
+  return { file, body, imports, exports };
 }
 
 // The modules from the entry down, each after every module it imports.

@@ -17,7 +17,9 @@ var tarveloWasmModule = (function () {
     });
   }
   function fromServer() {
-    return fetch('tarvelo.wasm').then(function (response) {
+    // The request the document's preload made (a plain one, which a page opened as a file may
+    // make too), taken up here: the same mode and credentials.
+    return fetch('tarvelo.wasm', { mode: 'no-cors', credentials: 'include' }).then(function (response) {
       return WebAssembly.compileStreaming(response.clone()).catch(function () {
         return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
       });
