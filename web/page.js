@@ -9,7 +9,7 @@
   const consoleSection = document.getElementById('console-view');
   const plainSection = document.getElementById('plain-view');
   const noWasm = document.getElementById('no-wasm');
-  const plainView = new PlainView(plainSection);
+  const plainView = new PlainView(plainSection, (answers) => startPlainRun(true, answers));
   const runs = new ProgramRuns(showWithoutWasm);
   let consoleView = null;  // made when the console is first shown
   let shown = null;        // the view of the run in progress
@@ -31,8 +31,8 @@
     return consoleFits() ? 'console' : 'plain';
   }
 
-  function startPlainRun(keepFocus) {
-    const side = plainView.start((line) => keys.send(line), keepFocus);
+  function startPlainRun(keepFocus, answers) {
+    const side = plainView.start((line) => keys.send(line), keepFocus, answers);
     const keys = runs.start(side, () => plainView.ended());
   }
 
@@ -42,6 +42,7 @@
       return;
     }
     const other = name === 'plain' ? 'console' : 'plain';
+    switchLink.hidden = false;
     switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
     switchLink.href = '#' + other;
     runs.forget();  // a switch ends the run in progress: its keys go nowhere now
@@ -92,6 +93,7 @@
     const screen = new ConsoleScreen(document.getElementById('screen'), () => blink.lay());
     const blink = new BlinkCovers(screen);
     const controls = new ConsoleControls(screen, freshRun);
+    const help = document.getElementById('console-help');
     let keys = null;
     attachConsoleKeys(screen, (data) => {
       if (keys && runs.current === keys) keys.send(data);
@@ -100,10 +102,17 @@
     function freshRun() {
       controls.runEnded(false);
       blink.clear();
+      help.replaceChildren();
       screen.reset();
       const side = {
         write: (bytes) => screen.write(bytes),
         waiting: (now) => screen.setWaiting(now),
+        // The verdict is on the screen: its help goes under it, in sight with the screen's foot.
+        verdictShown(verdict) {
+          const block = ResultHelp.block(verdict);
+          help.replaceChildren(block);
+          block.scrollIntoView({ block: 'nearest' });
+        },
       };
       keys = runs.start(side, () => {
         keys = null;
@@ -112,7 +121,17 @@
       });
     }
 
-    return { freshRun };
+    // The page is left: the screen, its result and its help go.
+    function clear() {
+      keys = null;
+      controls.runEnded(false);
+      blink.clear();
+      help.replaceChildren();
+      screen.terminal.reset();
+      screen.ended();
+    }
+
+    return { freshRun, clear };
   }
 
   plainView.again.addEventListener('click', () => startPlainRun(true));
@@ -121,6 +140,17 @@
   window.addEventListener('hashchange', () => {
     const name = viewAsked();
     if (name !== shown) show(name);
+  });
+
+  // On a shared device the next person must not find this one's run: leaving the page clears
+  // it, and a page the browser brings back from its back/forward cache starts afresh.
+  window.addEventListener('pagehide', () => {
+    runs.forget();
+    plainView.clear();
+    consoleView?.clear();
+  });
+  window.addEventListener('pageshow', (event) => {
+    if (event.persisted && documentParsed && noWasm.hidden) startShownRun();
   });
 
   show(viewAsked());

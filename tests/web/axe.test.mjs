@@ -45,6 +45,7 @@ describe('axe-core', () => {
       const session = await PageSession.open(suite.browser, suite.server.url, phone);
       for (const step of state.steps) await session.tap(step);
       if (state.typed) {
+        await session.openField();
         await session.page.type('#answer-text', state.typed);
         await session.tap('Send');
         assert.ok((await session.logLines()).includes('Redo from start'));

@@ -2,11 +2,13 @@
 // headless, driven by puppeteer-core, with keys typed as keyboard events and the screen read back
 // from xterm.js's buffer cell by cell. The page is served from 127.0.0.1 by a small static
 // server, or opened as a file. WebKit is driven from webkit.mjs with the same page-side parts.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
@@ -16,6 +18,21 @@ import puppeteer from 'puppeteer-core';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
+// Where the tests keep the README's screenshots: build-web/screenshots/ by default;
+// TARVELO_SCREENSHOTS=docs refreshes the kept ones.
+export const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
+  path.join(pageDir, '../screenshots'));
+
+// The renderer of the help lines (scripts/help-lines), and the lines the page is built with.
+export const helpLinesScript = path.join(repository, 'scripts/help-lines');
+export const helpLines = createRequire(import.meta.url)(helpLinesScript);
+export const defaultHelpLines = helpLines.readLines(path.join(repository, 'web/help-lines.json'));
+// The links that call or text a line's numbers: tel: and sms: with the digits (and a leading +).
+export function numberLinks(line) {
+  const digits = (number) => number.replace(/^\s*(\+?).*$/, '$1') + number.replace(/\D/g, '');
+  return [line.call && `tel:${digits(line.call)}`, line.text && `sms:${digits(line.text)}`,
+    line.alsoCall && `tel:${digits(line.alsoCall.number)}`].filter(Boolean);
+}
 
 // The colours a person sees, as the PC's text screen shows them.
 export const cga = {
@@ -25,13 +42,35 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
-// The answers to the ten statements that reach each of the three results, and its verdict.
+// The ten statements as the program asks them.
+export const statements = [
+  '1. I feel downhearted, blue and sad.',
+  "2. I don't enjoy the things that I used to do.",
+  '3. I feel others would be better off if I were dead.',
+  '4. I feel that I am not useful or needed.',
+  '5. I notice that I am losing weight.',
+  '6. I have trouble sleeping through the night.',
+  "7. I am restless and can't keep still.",
+  "8. My mind isn't as clear as it used to be.",
+  '9. I get tired for no reason.',
+  '10. I feel hopeless about the future.',
+];
+
+// A statement's line once answered, as the program writes it: its prompt (the first three end
+// in a blank) and the answer.
+export const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
+
+// The plain view's button for the exit prompt's Enter.
+export const finishButton = 'Finish (the result stays on this page)';
+
+// The answers to the ten statements that reach each of the three results, its name in
+// PageBridge.verdict and its verdict.
 export const results = [
-  { name: 'not depressed', answers: '1000001000',
+  { name: 'not depressed', answers: '1000001000', bridgeName: 'notDepressed',
     verdict: 'You do not seem to be suffering from serious depression.' },
-  { name: 'may suffer', answers: '1101001000',
+  { name: 'may suffer', answers: '1101001000', bridgeName: 'maySuffer',
     verdict: 'You may be suffering from serious depression.' },
-  { name: 'serious statement', answers: '0010000000',
+  { name: 'serious statement', answers: '0010000000', bridgeName: 'seriousStatement',
     verdict: 'You have made a very serious statement and should seek immediate help!' },
 ];
 
@@ -204,15 +243,32 @@ export function readScreenInPage() {
   return out;
 }
 
-// In the page: the plain view's log, its lines in order.
+// In the page: the plain view's log, its lines in order as the program wrote them (without the
+// words the page adds, such as "Your answer:" before an answer).
 export function logLinesInPage() {
-  return [...document.querySelectorAll('#log .line')].map((line) => line.textContent);
+  return [...document.querySelectorAll('#log .line')].map((line) => {
+    const copy = line.cloneNode(true);
+    for (const words of copy.querySelectorAll('.page-words')) words.remove();
+    return copy.textContent;
+  });
 }
 
-// In the page: the line the program waits on, the label of the plain view's answer form.
+// In the page: the line the program waits on, the question of the plain view's answer form.
 export function promptInPage() {
   const form = document.getElementById('answer-form');
-  return form.hidden ? '' : document.getElementById(form.getAttribute('aria-labelledby')).textContent;
+  return form.hidden ? '' : document.getElementById('prompt').textContent;
+}
+
+// In the page: where the focus is, as a screen reader starts to read there: the plain view's
+// question (its progress and prompt), its result (the verdict), the document, or another element
+// by its text.
+export function focusInPage() {
+  const element = document.activeElement;
+  if (!element || element === document.body) return 'the document';
+  const text = (shown) => shown.innerText.replace(/\s+/g, ' ').trim();
+  if (element.id === 'question') return `question: ${text(element)}`;
+  if (element.classList.contains('result')) return `result: ${text(element.querySelector('.verdict'))}`;
+  return `${element.tagName}: ${text(element)}`;
 }
 
 // In the page: what a tap on the plain view changes (the view shown, its log, the line asked
@@ -221,8 +277,45 @@ export function promptInPage() {
 export function viewStateInPage() {
   const plain = document.getElementById('plain-view');
   const form = document.getElementById('answer-form');
-  const label = form.hidden ? null : document.getElementById(form.getAttribute('aria-labelledby'));
+  const label = form.hidden ? null : document.getElementById('question');
   return JSON.stringify([plain.hidden, document.getElementById('log').textContent, label?.textContent]);
+}
+
+// In the page: where the result's verdict (its first line) and its help's call and text links
+// stand, how wide the room they fill is, and whether the block is an alert. Null before a result.
+export function resultPlaceInPage() {
+  const block = document.querySelector('.result');
+  if (!block) return null;
+  const box = (rect) => rect && { top: rect.top, bottom: rect.bottom, width: rect.width, height: rect.height };
+  const verdict = block.querySelector('.verdict');
+  const range = document.createRange();
+  if (verdict) range.selectNodeContents(verdict);
+  const call = block.querySelector('.help-call');
+  const room = call.parentElement;
+  const style = getComputedStyle(room);
+  return {
+    viewport: innerHeight,
+    firstLine: verdict ? box(range.getClientRects()[0]) : null,
+    call: box(call.getBoundingClientRect()),
+    text: box(block.querySelector('.help-text').getBoundingClientRect()),
+    room: room.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+    links: [...block.querySelectorAll('.help-call, .help-text')].map((link) => link.getAttribute('href')),
+    alert: block.getAttribute('role') === 'alert',
+    inConsole: Boolean(block.closest('#console-help')),
+  };
+}
+
+// The verdict's first line and the call link inside the viewport; both links as wide as the
+// panel and at least 44 x 44 px. `place` is what resultPlaceInPage gives.
+export function assertHelpInSight(place, what) {
+  assert.ok(place, `${what}: a result with its help`);
+  const inSight = (box) => box.top >= 0 && box.bottom <= place.viewport;
+  if (place.firstLine) assert.ok(inSight(place.firstLine), `${what}: the verdict's first line ${JSON.stringify(place)}`);
+  assert.ok(inSight(place.call), `${what}: the call link ${JSON.stringify(place)}`);
+  for (const link of [place.call, place.text]) {
+    assert.ok(link.width >= 44 && link.height >= 44, `${what}: ${link.width} x ${link.height}`);
+    assert.ok(link.width >= place.room - 1, `${what}: ${link.width} of ${place.room} px wide`);
+  }
 }
 
 export const fileUrl = () => pathToFileURL(path.join(pageDir, 'index.html')).href;
@@ -240,7 +333,7 @@ export const phone = {
 // in the page as shipped.
 export function watchThePage() {
   const watched = { terminal: null, runs: 0, running: false, exitStatus: null, bytesBeyondRoom: 0,
-    firstFrameAt: null, lastFrameAt: null };
+    firstFrameAt: null, lastFrameAt: null, placesReported: [] };
   window.tarveloTest = watched;
   const wrapOnce = (name, wrap) => {
     let value;
@@ -268,7 +361,18 @@ export function watchThePage() {
     watched.runs += 1;
     watched.running = true;
     watched.exitStatus = null;
+    watched.placesReported = [];
     const { onExit, onAbort } = options;
+    // Where the program said it is, as "statement 3 of 10" and "verdict 2".
+    const { statementAsked, verdictShown } = options.page;
+    options.page.statementAsked = (number, count) => {
+      watched.placesReported.push(`statement ${number} of ${count}`);
+      statementAsked(number, count);
+    };
+    options.page.verdictShown = (verdict) => {
+      watched.placesReported.push(`verdict ${verdict}`);
+      verdictShown(verdict);
+    };
     // As the module reports a run that traps.
     watched.abortRun = (reason) => onAbort(reason);
     // Bytes handed to the program beyond the room it gave for them.
@@ -403,9 +507,22 @@ export class PageSession {
     });
   }
 
+  // Runs a function in the page, as WebKit's session does too.
+  evaluate(inPage, ...args) {
+    return this.page.evaluate(inPage, ...args);
+  }
+
   // The plain view's log: the program's lines as the page shows them, in order.
   logLines() {
     return this.page.evaluate(logLinesInPage);
+  }
+
+  // Opens the plain view's field for a typed answer, as a person taps (on a phone) or clicks
+  // "Type an answer instead".
+  async openField() {
+    if (!await this.page.$eval('#typed-answer', (typed) => typed.hidden)) return;
+    if (this.page.viewport()?.hasTouch) await this.page.tap('#type-instead');
+    else await this.page.click('#type-instead');
   }
 
   // The line the program waits on, as the label of the answer form.

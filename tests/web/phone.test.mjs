@@ -1,7 +1,7 @@
 // The page on a phone (390 x 844, touch, a mobile user agent). It opens in the plain view: the
 // program's lines are the log and the line it waits on labels the answer form; every result is
 // reached by taps alone, and by text as a virtual keyboard sends it; the field takes any line
-// with the program's own answers; the serious verdict is an alert with the help line, and the
+// with the program's own answers; the serious verdict is an alert with its help, and the
 // phone numbers are links that call them. The console view, asked for, takes the same text from
 // a virtual keyboard with the screen-reader switch off and on.
 import assert from 'node:assert/strict';
@@ -9,7 +9,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { pageDir, PageSession, pageSuite, phone, results, viewStateInPage } from './harness.mjs';
+import {
+  answered, assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession,
+  pageSuite, phone, resultPlaceInPage, results, statements, viewStateInPage,
+} from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
 // TARVELO_SCREENSHOTS=docs refreshes the kept one.
@@ -18,23 +21,7 @@ const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
 
 const suite = pageSuite();
 
-const statements = [
-  '1. I feel downhearted, blue and sad.',
-  "2. I don't enjoy the things that I used to do.",
-  '3. I feel others would be better off if I were dead.',
-  '4. I feel that I am not useful or needed.',
-  '5. I notice that I am losing weight.',
-  '6. I have trouble sleeping through the night.',
-  "7. I am restless and can't keep still.",
-  "8. My mind isn't as clear as it used to be.",
-  '9. I get tired for no reason.',
-  '10. I feel hopeless about the future.',
-];
-
 const openPhone = () => PageSession.open(suite.browser, suite.server.url, phone);
-
-// A statement's line once answered: its prompt (the first three end in a blank) and the answer.
-const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
 
 // How a run ends, whatever way the answers were given.
 async function assertResult(session, result) {
@@ -96,13 +83,14 @@ describe('plain view on a phone', () => {
       const smallest = await session.page.$$eval('#log .line, #prompt', (lines) =>
         Math.min(...lines.map((line) => parseFloat(getComputedStyle(line).fontSize))));
       assert.ok(smallest >= 16, `text of ${smallest} px`);
-      await session.tap('Continue');
+      await session.tap(finishButton);
       assert.equal((await session.state()).exitStatus, 0);
       assert.equal((await session.logLines()).at(-1), 'Press <ENTER> to EXIT.');
       const shownButtons = await session.page.$$eval('#plain-view button', (buttons) =>
         buttons.filter((button) => button.getBoundingClientRect().height > 0)
           .map((button) => button.textContent));
-      assert.deepEqual(shownButtons, ['Take the test again'], 'nothing left to answer');
+      assert.deepEqual(shownButtons, ['Print or save as PDF', 'Take the test again'],
+        'nothing left to answer');
       await session.tap('Take the test again');
       assert.equal(await session.prompt(), 'To begin, push <ENTER>');
       assert.deepEqual(await session.logLines(), titleLog, 'a fresh log');
@@ -110,11 +98,13 @@ describe('plain view on a phone', () => {
     });
   }
 
-  test('on a small phone the question, its buttons and the line before them stay in sight', async () => {
+  test('on a small phone the question, its buttons and the line before them stay in sight, then the verdict and its call link', async () => {
     const small = { ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } };
     const session = await PageSession.open(suite.browser, suite.server.url, small);
     await session.tap('Continue');
-    for (const answer of results[1].answers) {
+    // Up to the last statement: the result then takes the place in sight.
+    const answers = [...results[1].answers];
+    for (const answer of answers.slice(0, -1)) {
       await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
       const place = await session.page.evaluate(() => {
         const form = document.getElementById('answer-form').getBoundingClientRect();
@@ -124,6 +114,8 @@ describe('plain view on a phone', () => {
       });
       assert.deepEqual(place, { form: true, lastLine: true });
     }
+    await session.tap(answers.at(-1) === '1' ? 'YES (1)' : 'NO (0)');
+    assertHelpInSight(await session.evaluate(resultPlaceInPage), 'at 320 x 568');
     assert.ok(await session.page.evaluate(() => scrollY > 0), 'the log has grown past the screen');
     await session.close();
   });
@@ -131,7 +123,7 @@ describe('plain view on a phone', () => {
   for (const result of results) {
     test(`a virtual keyboard's text and Enter reach "${result.name}"`, async () => {
       const session = await openPhone();
-      await session.page.tap('#answer-text');
+      await session.openField();
       await session.virtualKeyboardLine('');
       assert.equal(await session.prompt(), statements[0]);
       for (const answer of result.answers) await session.virtualKeyboardLine(answer);
@@ -143,6 +135,7 @@ describe('plain view on a phone', () => {
   test('the field takes any line: 2 and 1.5 ask again, abc is refused, an empty line is NO', async () => {
     const session = await openPhone();
     await session.tap('Continue');
+    await session.openField();
     const send = async (line) => {
       await session.page.tap('#answer-text');
       await session.virtualKeyboardLine(line);
@@ -200,25 +193,29 @@ describe('plain view on a phone', () => {
     await session.close();
   });
 
-  test('the serious verdict and the help line are an alert, the phone numbers links, nothing blinks', async () => {
+  test('the serious verdict and its help are one alert, the phone numbers links, nothing blinks', async () => {
     const session = await openPhone();
     await session.tap('Continue');
     for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+    const alerts = await session.page.$$eval('[role="alert"]', (elements) => elements
+      .filter((element) => element.getBoundingClientRect().height > 0).map((element) => ({
+        first: element.firstElementChild.textContent,
+        panel: Boolean(element.querySelector('.help-panel .help-call[href^="tel:"]')),
+      })));
+    assert.deepEqual(alerts, [{ first: results[2].verdict, panel: true }]);
     const alert = await session.page.$eval('[role="alert"]', (element) => ({
       text: element.textContent,
       links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
-      shown: element.getBoundingClientRect().height > 0,
     }));
-    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
-    assert.match(alert.text, /988/);
-    assert.match(alert.text, /1-800-273-8255/);
+    for (const line of defaultHelpLines) assert.ok(alert.text.includes(line.name), line.name);
     assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
-      'the way to help outside the United States');
-    assert.deepEqual([...new Set(alert.links)].sort(), ['tel:18002738255', 'tel:988']);
-    assert.ok(alert.shown);
-    const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
+      'the way to help where no line is listed');
+    const helpNumbers = [...new Set(defaultHelpLines.flatMap(numberLinks))].sort();
+    assert.deepEqual([...new Set(alert.links.filter((href) => /^(tel|sms):/.test(href)))].sort(),
+      helpNumbers);
+    const everywhere = await session.page.$$eval('a[href^="tel:"], a[href^="sms:"]', (links) =>
       [...new Set(links.map((link) => link.getAttribute('href')))].sort());
-    assert.deepEqual(everywhere, ['tel:18002738255', 'tel:988']);
+    assert.deepEqual(everywhere, helpNumbers);
     const programHelp = await session.page.$$eval('#log .line a', (links) =>
       links.map((link) => `${link.parentElement.textContent} -> ${link.getAttribute('href')}`));
     assert.ok(programHelp.includes('Or call 1-800-273-8255. -> tel:18002738255'), programHelp);

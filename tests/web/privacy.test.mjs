@@ -5,10 +5,11 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { fileUrl, PageSession, pageSuite, phone } from './harness.mjs';
+import { fileUrl, finishButton, PageSession, pageSuite, phone } from './harness.mjs';
 
-const plainFiles = ['/', '/page.css', '/tarvelo.js', '/tarvelo.wasm', '/run.js', '/plain.js', '/palette.js',
-  '/screen.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
+const plainFiles = ['/', '/page.css', '/tarvelo.js', '/tarvelo.wasm', '/bridge.js', '/run.js',
+  '/plain.js', '/palette.js', '/screen.js', '/help.js', '/blink.js', '/keys.js', '/controls.js',
+  '/page.js'];
 const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();
@@ -30,7 +31,7 @@ async function runToTheEndAndAgain(session) {
 async function runPlainToTheEndAndAgain(session) {
   await session.tap('Continue');
   for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
-  await session.tap('Continue');
+  await session.tap(finishButton);
   await session.tap('Take the test again');
   await session.tap('Continue');
   await session.tap('YES (1)');

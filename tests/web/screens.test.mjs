@@ -241,6 +241,8 @@ describe('screens', () => {
 
   test('blinking text blinks: the verdict shows for half of each cycle and is covered for the other half', async () => {
     const session = await openPage();
+    // It would blink for five seconds only (help.test.mjs): here for as long as the test takes.
+    await session.page.evaluate(() => { BlinkCovers.limit = Infinity; });
     await startQuestions(session);
     for (const answer of '0010000000') await session.answer(answer);
     const shotAt = async (phase) => {

@@ -83,6 +83,7 @@ describe('recorded sessions sent through the plain view', () => {
       const output = read('.out');
       const expected = outcomeOf(output);
       const session = await PageSession.open(suite.browser, `${suite.server.url}#plain`);
+      await session.page.click('#type-instead');
       // Only ended lines are sent: a last line without its end stays in the field.
       for (const line of read('.in').match(/[^\r\n]*(\r\n|\r|\n)|[^\r\n]+$/g) ?? []) {
         if (await session.page.$eval('#answer-form', (form) => form.hidden)) break;

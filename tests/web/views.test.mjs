@@ -5,7 +5,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite, phone } from './harness.mjs';
+import {
+  defaultHelpLines, finishButton, numberLinks, PageSession, pageSuite, phone,
+} from './harness.mjs';
 
 const suite = pageSuite();
 
@@ -170,19 +172,19 @@ describe('the keyboard alone', () => {
     await session.page.keyboard.press('Tab');
     walk.push(await focused());
     assert.ok(await outlined(), 'the focus shows on the switch');
-    await session.page.keyboard.press('Tab');
-    walk.push(await focused());
+    // The crisis text's links stand between the switch and the screen.
+    const crisisLinks = await session.page.$$eval('#crisis a', (links) =>
+      links.map((link) => link.getAttribute('href')));
+    for (let i = 0; i <= crisisLinks.length; i += 1) {
+      await session.page.keyboard.press('Tab');
+      walk.push(await focused());
+    }
     await session.page.keyboard.down('Shift');
     await session.page.keyboard.press('Tab');
     await session.page.keyboard.up('Shift');
     walk.push(await focused());
     assert.ok(await outlined(), 'the focus shows on the switch for screen readers');
-    for (let i = 0; i < 2; i += 1) {
-      await session.page.keyboard.press('Tab');
-      walk.push(await focused());
-    }
-    assert.deepEqual(walk,
-      ['view-switch', 'screen', 'screen-reader', 'tel:988', 'tel:18002738255']);
+    assert.deepEqual(walk, ['view-switch', ...crisisLinks, 'screen', 'screen-reader']);
     // Shift+Tab typed nothing into the line.
     await session.settle();
     assert.equal(await cursorColumn(), columnBefore, 'the cursor where it was');
@@ -200,7 +202,7 @@ describe('the keyboard alone', () => {
 });
 
 describe('the plain view by keys alone', () => {
-  test('Enter on the focused button answers; the focus stays on an answer, then on the fresh run', async () => {
+  test('Enter on the focused button answers; the focus goes to the question asked, to the result, then to the fresh run', async () => {
     // Every busy mark the view is given, in order: a screen reader waits while it is busy.
     const recordBusyMarks = () => {
       window.busyMarks = [];
@@ -210,40 +212,50 @@ describe('the plain view by keys alone', () => {
     };
     const session = await PageSession.open(suite.browser, suite.server.url + '#plain',
       undefined, { inPage: [recordBusyMarks] });
+    // The focused element: a shown button by its text, the question or the result by their id
+    // or class.
     const focused = () => session.page.evaluate(() => {
       const element = document.activeElement;
-      return element.getBoundingClientRect().height > 0 ? element.textContent : `hidden ${element.tagName}`;
+      if (element.getBoundingClientRect().height === 0) return `hidden ${element.tagName}`;
+      return element.tagName === 'BUTTON' ? element.textContent : element.id || element.className;
     });
+    const tab = async (shift = false) => {
+      if (shift) await session.page.keyboard.down('Shift');
+      await session.page.keyboard.press('Tab');
+      if (shift) await session.page.keyboard.up('Shift');
+    };
     await session.focusFromAddressBar();
-    await session.page.keyboard.press('Tab');
-    await session.page.keyboard.press('Tab');
-    assert.equal(await focused(), 'Continue', 'the title\'s one answer comes after the switch');
+    const crisisLinks = await session.page.$$eval('#crisis a', (links) => links.length);
+    for (let i = 0; i < 2 + crisisLinks; i += 1) await tab();
+    assert.equal(await focused(), 'Continue',
+      'the title\'s one answer comes after the switch and the crisis text');
     const walk = [];
     await session.press('Enter');
     walk.push(await focused());
-    // 1000001000: YES, then NO five times, YES, NO three times.
-    for (const [move, answer] of [['', 'YES'], ['Tab', 'NO'], ['', 'NO'], ['', 'NO'], ['', 'NO'],
-      ['', 'NO'], ['Shift+Tab', 'YES'], ['Tab', 'NO'], ['', 'NO'], ['', 'NO']]) {
-      if (move === 'Tab') await session.page.keyboard.press('Tab');
-      if (move === 'Shift+Tab') {
-        await session.page.keyboard.down('Shift');
-        await session.page.keyboard.press('Tab');
-        await session.page.keyboard.up('Shift');
-      }
-      assert.ok((await focused()).startsWith(answer), `${answer} focused`);
+    // 1000001000: from the question, Tab reaches YES, and NO after it; "Change my last
+    // answer" comes after them from the second statement on.
+    for (const answer of '1000001000') {
+      await tab();
+      if (answer === '0') await tab();
+      assert.equal(await focused(), answer === '1' ? 'YES (1)' : 'NO (0)');
       await session.press('Enter');
       walk.push(await focused());
     }
-    assert.deepEqual(walk, ['YES (1)', 'YES (1)', ...Array(5).fill('NO (0)'), 'YES (1)',
-      ...Array(2).fill('NO (0)'), 'Continue']);
+    assert.deepEqual(walk, [...Array(10).fill('question'), 'result']);
     assert.ok((await session.logLines()).includes(
       'You do not seem to be suffering from serious depression.'));
+    // From the result through its help to the exit prompt's button.
+    for (let i = 0; i < 20 && (await focused()) !== finishButton; i += 1) await tab();
+    assert.equal(await focused(), finishButton);
+    await tab();
+    assert.equal(await focused(), 'Change my last answer');
+    await tab(true);
     await session.press('Enter');
     assert.equal((await session.state()).exitStatus, 0);
     assert.equal(await focused(), 'Take the test again');
     await session.press('Enter');
     assert.equal(await session.prompt(), 'To begin, push <ENTER>');
-    assert.equal(await focused(), 'Continue');
+    assert.equal(await focused(), 'question');
     // Busy from each start and each answer until the program asks again or ends: 14 times.
     const marks = await session.page.evaluate(() => window.busyMarks);
     assert.deepEqual(marks, Array(14).fill(['true', 'false']).flat());
@@ -288,14 +300,15 @@ describe('without WebAssembly', () => {
         message: document.getElementById('no-wasm').innerText,
         views: [...document.querySelectorAll('section')].filter((view) => !view.hidden).length,
         switchShown: !document.getElementById('view-switch').hidden,
-        links: [...document.querySelectorAll('a[href^="tel:"]')]
+        links: [...document.querySelectorAll('#no-wasm a[href^="tel:"], #no-wasm a[href^="sms:"]')]
           .filter((link) => link.getBoundingClientRect().height > 0)
           .map((link) => link.getAttribute('href')),
       }));
       assert.match(shown.message, /needs WebAssembly/);
       assert.equal(shown.views, 0, 'no blank box');
       assert.equal(shown.switchShown, false, 'no switch to a view that cannot run');
-      assert.deepEqual(shown.links, ['tel:988', 'tel:18002738255']);
+      assert.deepEqual([...new Set(shown.links)].sort(),
+        [...new Set(defaultHelpLines.flatMap(numberLinks))].sort(), 'the help lines\' numbers');
       assert.equal(requested.includes('/xterm.js'), c.consoleFetched, requested.join(' '));
       await page.close();
     });

@@ -140,6 +140,10 @@ class WebKitSession {
     await this.settle();
   }
 
+  evaluate(inPage, ...args) {
+    return this.driver.executeScript(inPage, ...args);
+  }
+
   logLines() {
     return this.driver.executeScript(logLinesInPage);
   }
