@@ -18,6 +18,10 @@ import puppeteer from 'puppeteer-core';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
+// Where the tests keep the README's screenshots: build-web/screenshots/ by default;
+// TARVELO_SCREENSHOTS=docs refreshes the kept ones.
+export const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
+  path.join(pageDir, '../screenshots'));
 
 // The renderer of the help lines (scripts/help-lines), and the lines the page is built with.
 export const helpLinesScript = path.join(repository, 'scripts/help-lines');
