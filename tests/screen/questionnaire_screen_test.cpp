@@ -34,6 +34,11 @@ struct TerminalKind {
   bool kitty;
 };
 
+std::string kindName(const TerminalKind& kind) {
+  return "80x" + std::to_string(kind.rows) + (kind.kitty ? "_kitty" : "");
+}
+void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kindName(kind); }
+
 class Questionnaire : public ::testing::TestWithParam<TerminalKind> {
  protected:
   Questionnaire() : session_({TARVELO_BINARY}, options()) {}
@@ -118,6 +123,8 @@ struct VerdictCase {
   std::vector<std::string> answers;
 };
 
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+
 class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(Verdicts, InItsPlaceAndColour) {
@@ -168,10 +175,7 @@ TEST_P(Questionnaire, ClosingScreenThenExitLeavesTheScrolledScreen) {
 INSTANTIATE_TEST_SUITE_P(Terminals, Questionnaire,
                          ::testing::Values(TerminalKind{25, false}, TerminalKind{24, false},
                                            TerminalKind{25, true}, TerminalKind{24, true}),
-                         [](const auto& param) {
-                           return "80x" + std::to_string(param.param.rows) +
-                                  (param.param.kitty ? "_kitty" : "");
-                         });
+                         [](const auto& param) { return kindName(param.param); });
 
 }  // namespace
 }  // namespace tarvelo::screen_test

@@ -226,6 +226,11 @@ class Comparison {
 
 }  // namespace
 
+CapturedCell capturedCell(const Cell& cell) {
+  return {cp437ToUnicode(cell.code),
+          {foregroundOf(cell.attribute), backgroundOf(cell.attribute), blinks(cell.attribute)}};
+}
+
 ScreenCapture captureOf(const TextScreen& screen) {
   ScreenCapture capture;
   capture.rows = screen.rows();
@@ -234,10 +239,7 @@ ScreenCapture captureOf(const TextScreen& screen) {
   capture.cursorColumn = screen.cursorColumn();
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.width(); ++column) {
-      const Cell& cell = screen.cell(row, column);
-      capture.cells.push_back(
-          {cp437ToUnicode(cell.code),
-           {foregroundOf(cell.attribute), backgroundOf(cell.attribute), blinks(cell.attribute)}});
+      capture.cells.push_back(capturedCell(screen.cell(row, column)));
     }
   }
   return capture;

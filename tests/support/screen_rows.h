@@ -31,7 +31,8 @@
 
 namespace tarvelo {
 class TextScreen;
-}
+struct Cell;
+}  // namespace tarvelo
 
 namespace tarvelo::testing {
 
@@ -69,7 +70,11 @@ struct ScreenCapture {
   }
 };
 
-// The model's cells: characters as their code page 437 glyphs, colours from the attribute byte.
+// A model's cell as captured: the character as its code page 437 glyph, the colours from the
+// attribute byte.
+CapturedCell capturedCell(const Cell& cell);
+
+// The model's cells.
 ScreenCapture captureOf(const TextScreen& screen);
 
 // Empty when the capture shows what `expected` states; otherwise the failure message: the stated
