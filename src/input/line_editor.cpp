@@ -10,8 +10,6 @@ namespace tarvelo {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-// Neither typed nor a command: ignored without a bell.
-constexpr std::uint8_t kIgnoredCode = 253;
 
 // Codes that are stored in the line as they come.
 bool isTypingCode(std::uint8_t code) {
