@@ -42,6 +42,7 @@
       return;
     }
     const other = name === 'plain' ? 'console' : 'plain';
+    switchLink.hidden = false;
     switchLink.textContent = other === 'plain' ? 'Plain view' : 'Console view';
     switchLink.href = '#' + other;
     runs.forget();  // a switch ends the run in progress: its keys go nowhere now

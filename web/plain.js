@@ -44,7 +44,7 @@ class PlainView {
     this.alert = null;
     this.pending = '';
     this.pendingAttribute = null;
-    this.attribute = 0x07;
+    this.attribute = PageBridge.attribute.start;
     this.decoder = new TextDecoder();
     this.form.hidden = true;
     this.again.hidden = true;
@@ -78,7 +78,7 @@ class PlainView {
     const line = document.createElement('p');
     line.className = 'line';
     appendWithPhoneLinks(line, text);
-    if (attribute & 0x80) {
+    if (attribute & PageBridge.attribute.blink) {
       this.alert = document.createElement('div');
       this.alert.setAttribute('role', 'alert');
       this.alert.className = 'alarm';
@@ -87,13 +87,16 @@ class PlainView {
       this.log.append(this.alert);
       return;
     }
-    if ((attribute & 0x0f) !== 0x07) line.classList.add('marked');
+    const foreground = PageBridge.attribute.foreground;
+    if ((attribute & foreground) !== (PageBridge.attribute.start & foreground)) {
+      line.classList.add('marked');
+    }
     this.log.append(line);
   }
 
-  // The program waits for a line of this kind (0 a text, 1 a number) after its prompt.
+  // The program waits for a line of this kind (a PageBridge.lineKind) after its prompt.
   offerLine(kind) {
-    const number = kind === 1;
+    const number = kind === PageBridge.lineKind.number;
     this.prompt.replaceChildren();
     appendWithPhoneLinks(this.prompt, this.pending.trim());
     for (const choice of this.choices) choice.hidden = number === (choice.dataset.line === '');
@@ -130,10 +133,9 @@ class PlainView {
   }
 }
 
-// Phone numbers as the program and the page write them (988, 1-800-273-8255) become links that
-// call them.
+// Phone numbers as the program writes them (1-800-273-8255) become links that call them.
 function appendWithPhoneLinks(element, text) {
-  const pattern = /\b(?:1-\d{3}-\d{3}-\d{4}|988)\b/g;
+  const pattern = /\b1-\d{3}-\d{3}-\d{4}\b/g;
   let at = 0;
   for (const match of text.matchAll(pattern)) {
     element.append(text.slice(at, match.index));
@@ -146,11 +148,7 @@ function appendWithPhoneLinks(element, text) {
   element.append(text.slice(at));
 }
 
+// The help lines' panel (index.html's template, rendered from the help lines at build time).
 function helpLine() {
-  const help = document.createElement('p');
-  help.className = 'help';
-  appendWithPhoneLinks(help, 'Please reach out now: in the United States call or text 988, the ' +
-    'Suicide & Crisis Lifeline, or call 1-800-273-8255, which reaches the same lifeline. ' +
-    'Elsewhere, call your local emergency number or a local crisis line.');
-  return help;
+  return document.getElementById('help-panel').content.cloneNode(true);
 }

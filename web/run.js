@@ -16,7 +16,8 @@ class ProgramRuns {
     this.current = null;
   }
 
-  // Starts a run on a view's side (write, and the plain view's marks and answer controls);
+  // Starts a run on a view's side (write, and the plain view's marks and answer controls; in
+  // either view statementAsked(number, count) and verdictShown(verdict), a PageBridge.verdict);
   // ended(status) follows its end. Gives back its keys: send(text).
   start(side, ended) {
     const typed = [];  // byte arrays, oldest first
@@ -47,6 +48,9 @@ class ProgramRuns {
       discardKeys() {
         typed.length = 0;
       },
+      // Where the program is, for a side that shows more than its text.
+      statementAsked() {},
+      verdictShown() {},
     }, side);
     let written = false;
     const write = page.write;

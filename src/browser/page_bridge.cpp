@@ -15,6 +15,11 @@ EM_JS(void, jsMarkAttribute, (int attribute), { Module.page.markAttribute(attrib
 
 EM_JS(void, jsOfferLine, (int kind), { Module.page.offerLine(kind); });
 
+EM_JS(void, jsStatementAsked, (int number, int count),
+      { Module.page.statementAsked(number, count); });
+
+EM_JS(void, jsVerdictShown, (int verdict), { Module.page.verdictShown(verdict); });
+
 EM_JS(std::size_t, jsTakeKeyBytes, (char* buffer, std::size_t capacity), {
   const bytes = Module.page.takeKeys(capacity);
   HEAPU8.set(bytes, buffer);
@@ -32,9 +37,13 @@ EM_JS(void, jsReportRunEnd, (int status), { Module.onExit(status); });
 
 bool plainTextWanted() { return jsPlainTextWanted() != 0; }
 
-void markAttribute(int attribute) { jsMarkAttribute(attribute); }
+void markAttribute(TextAttribute attribute) { jsMarkAttribute(attribute); }
 
-void offerLine(int kind) { jsOfferLine(kind); }
+void offerLine(LineKind kind) { jsOfferLine(codeOf(kind)); }
+
+void statementAsked(int number, int count) { jsStatementAsked(number, count); }
+
+void verdictShown(Verdict verdict) { jsVerdictShown(codeOf(verdict)); }
 
 void writeToScreen(std::string_view bytes) { jsWriteToScreen(bytes.data(), bytes.size()); }
 

@@ -27,7 +27,7 @@ void PagePlainText::discardWaitingKeys() {
   position_ = size_ = 0;
 }
 
-void PagePlainText::lineWanted(LineKind kind) { page::offerLine(kind == LineKind::Number ? 1 : 0); }
+void PagePlainText::lineWanted(LineKind kind) { page::offerLine(kind); }
 
 bool PagePlainText::takeSentBytes() {
   size_ = page::takeKeyBytes(buffer_, sizeof buffer_);

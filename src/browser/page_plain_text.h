@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/key_source.h"
+#include "browser/page_key_source.h"
 #include "console/output_stream.h"
 #include "console/plain_line_keys.h"
 
 namespace tarvelo {
 
-class PagePlainText final : public OutputStream, public KeySource {
+class PagePlainText final : public OutputStream, public PageKeySource {
  public:
   void write(std::string_view bytes) override;
   void flush() override {}

@@ -4,14 +4,14 @@
 // erasing in the current background, which xterm.js does.
 #pragma once
 
+#include "browser/page_key_source.h"
 #include "console/display.h"
-#include "console/key_source.h"
 #include "terminal_codec/key_decoder.h"
 #include "terminal_codec/terminal_renderer.h"
 
 namespace tarvelo {
 
-class PageTerminal final : public Display, public KeySource, private ByteWait {
+class PageTerminal final : public Display, public PageKeySource, private ByteWait {
  public:
   static constexpr TerminalSize kSize{25, 80};
 

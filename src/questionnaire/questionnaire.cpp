@@ -168,6 +168,8 @@ Answers askStatements(Console& console, ScriptProgress& progress) {
   for (std::size_t k = 0; k < kStatements.size(); ++k) {
     statement(progress, kStatementStatements.line(k));
     do {
+      console.keyboard().statementAsked(static_cast<int>(k + 1),
+                                        static_cast<int>(kStatements.size()));
       answers[k] = inputNumber(console, kStatements[k]);
     } while (answers[k] > 1.0f);
   }
@@ -204,6 +206,7 @@ void runQuestionnaire(Console& console, ScriptProgress& progress) {
   const Verdict verdict = chooseVerdict(answers, score);
   statement(progress, kVerdictDrawing);
   drawVerdict(console, verdict);
+  console.keyboard().verdictShown(verdict);
 
   statement(progress, kClosingPlacement);
   console.locate(7, 5);  // in the plain colours the verdict ends with

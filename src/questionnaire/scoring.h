@@ -5,13 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "console/key_source.h"
+
 namespace tarvelo {
 
 using Answer = float;
 using Answers = std::array<Answer, 10>;
 using Score = std::int16_t;
-
-enum class Verdict { NotDepressed, MaySuffer, SeriousStatement };
 
 // The sum in extended precision, in order, rounded to nearest with ties to even. A result outside
 // -32768..32767 raises "Overflow".

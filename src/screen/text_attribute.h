@@ -31,11 +31,16 @@ constexpr int blinkingColorNumber(CgaColor color) { return colorNumber(color) + 
 
 // Bit 7 blink, bits 6..4 background 0..7, bits 3..0 foreground 0..15.
 using TextAttribute = std::uint8_t;
+inline constexpr TextAttribute kBlinkBit = 0x80;
+inline constexpr TextAttribute kBackgroundBits = 0x70;
+inline constexpr TextAttribute kForegroundBits = 0x0F;
+inline constexpr int kBackgroundShift = 4;
 
 // (128 if foreground >= 16) + 16 * (background & 7) + (foreground & 15).
 constexpr TextAttribute attributeFor(int foreground, int background) {
-  return static_cast<TextAttribute>((foreground >= 16 ? 0x80 : 0) | ((background & 7) << 4) |
-                                    (foreground & 15));
+  return static_cast<TextAttribute>((foreground >= 16 ? kBlinkBit : 0) |
+                                    ((background << kBackgroundShift) & kBackgroundBits) |
+                                    (foreground & kForegroundBits));
 }
 
 // The colours a screen starts in, and returns to at its close: light grey on black.
@@ -43,8 +48,10 @@ inline constexpr int kStartForeground = colorNumber(CgaColor::LightGrey);
 inline constexpr int kStartBackground = colorNumber(CgaColor::Black);
 inline constexpr TextAttribute kStartAttribute = attributeFor(kStartForeground, kStartBackground);
 
-constexpr int foregroundOf(TextAttribute attribute) { return attribute & 0x0F; }
-constexpr int backgroundOf(TextAttribute attribute) { return (attribute >> 4) & 0x07; }
-constexpr bool blinks(TextAttribute attribute) { return (attribute & 0x80) != 0; }
+constexpr int foregroundOf(TextAttribute attribute) { return attribute & kForegroundBits; }
+constexpr int backgroundOf(TextAttribute attribute) {
+  return (attribute & kBackgroundBits) >> kBackgroundShift;
+}
+constexpr bool blinks(TextAttribute attribute) { return (attribute & kBlinkBit) != 0; }
 
 }  // namespace tarvelo

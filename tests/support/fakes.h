@@ -74,9 +74,18 @@ class ScriptedKeys final : public KeySource {
     while (keyWaiting()) ++next_;
   }
   void lineWanted(LineKind kind) override { linesWanted_.push_back(kind); }
+  void statementAsked(int number, int count) override {
+    placesReported_.push_back("statement " + std::to_string(number) + " of " +
+                              std::to_string(count));
+  }
+  void verdictShown(Verdict verdict) override {
+    placesReported_.push_back("verdict " + std::to_string(static_cast<int>(verdict)));
+  }
   bool exhausted() const { return next_ == entries_.size(); }
   // The kind of each line asked for, in order.
   const std::vector<LineKind>& linesWanted() const { return linesWanted_; }
+  // The statements asked ("statement 3 of 10") and the verdict shown ("verdict 2"), in order.
+  const std::vector<std::string>& placesReported() const { return placesReported_; }
   std::size_t reads() const { return reads_; }
   // Keys typed alone and pastes whose first key has been read.
   std::size_t burstsBegun() const { return burstsBegun_; }
@@ -91,6 +100,7 @@ class ScriptedKeys final : public KeySource {
   std::size_t reads_ = 0;
   std::size_t burstsBegun_ = 0;
   std::vector<LineKind> linesWanted_;
+  std::vector<std::string> placesReported_;
 };
 
 class RecordingOutput final : public OutputStream {

@@ -46,19 +46,22 @@ TEST(Questionnaire, AnAnswerGreaterThanOneAsksTheStatementAgain) {
 }
 
 // A text line for the title and the exit prompt, a number for each statement and each time it is
-// asked again; the heading and the yellow and blinking verdicts written in their colours, the
-// rest in light grey.
-TEST(Questionnaire, APlainReaderLearnsEachLineKindAndTheColours) {
+// asked again; each statement asked, again too, and then the verdict shown; the heading and the
+// yellow and blinking verdicts written in their colours, the rest in light grey.
+TEST(Questionnaire, APlainReaderLearnsEachLineKindThePlaceAndTheColours) {
   const struct {
     const char* answers;
     const char* verdict;
+    Verdict shown;
     bool coloured;
     bool blinking;
   } cases[] = {
-      {"0000000000", "You do not seem to be suffering from serious depression.", false, false},
-      {"1101100000", "You may be suffering from serious depression.", true, false},
+      {"0000000000", "You do not seem to be suffering from serious depression.",
+       Verdict::NotDepressed, false, false},
+      {"1101100000", "You may be suffering from serious depression.", Verdict::MaySuffer, true,
+       false},
       {"0010000000", "You have made a very serious statement and should seek immediate help!",
-       true, true},
+       Verdict::SeriousStatement, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -74,6 +77,11 @@ TEST(Questionnaire, APlainReaderLearnsEachLineKindAndTheColours) {
     EXPECT_EQ(plain.keys.linesWanted(), (std::vector<LineKind>{Text, Number, Number, Number,
                                           Number, Number, Number, Number, Number, Number, Number,
                                           Number, Text}));
+    std::vector<std::string> places = {"statement 1 of 10"};
+    for (int number = 1; number <= 10; ++number)
+      places.push_back("statement " + std::to_string(number) + " of 10");
+    places.push_back("verdict " + std::to_string(static_cast<int>(c.shown)));
+    EXPECT_EQ(plain.keys.placesReported(), places);
     const std::string& output = plain.output.bytes();
     const auto attributeOf = [&](std::string_view text) {
       const std::size_t at = output.find(text);

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
@@ -17,6 +18,17 @@ const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '.
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
 
+// The renderer of the help lines (scripts/help-lines), and the lines the page is built with.
+export const helpLinesScript = path.join(repository, 'scripts/help-lines');
+export const helpLines = createRequire(import.meta.url)(helpLinesScript);
+export const defaultHelpLines = helpLines.readLines(path.join(repository, 'web/help-lines.json'));
+// The links that call or text a line's numbers: tel: and sms: with the digits (and a leading +).
+export function numberLinks(line) {
+  const digits = (number) => number.replace(/^\s*(\+?).*$/, '$1') + number.replace(/\D/g, '');
+  return [line.call && `tel:${digits(line.call)}`, line.text && `sms:${digits(line.text)}`,
+    line.alsoCall && `tel:${digits(line.alsoCall.number)}`].filter(Boolean);
+}
+
 // The colours a person sees, as the PC's text screen shows them.
 export const cga = {
   black: '#000000', blue: '#0000aa', green: '#00aa00', cyan: '#00aaaa', red: '#aa0000',
@@ -25,13 +37,14 @@ export const cga = {
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
 
-// The answers to the ten statements that reach each of the three results, and its verdict.
+// The answers to the ten statements that reach each of the three results, its name in
+// PageBridge.verdict and its verdict.
 export const results = [
-  { name: 'not depressed', answers: '1000001000',
+  { name: 'not depressed', answers: '1000001000', bridgeName: 'notDepressed',
     verdict: 'You do not seem to be suffering from serious depression.' },
-  { name: 'may suffer', answers: '1101001000',
+  { name: 'may suffer', answers: '1101001000', bridgeName: 'maySuffer',
     verdict: 'You may be suffering from serious depression.' },
-  { name: 'serious statement', answers: '0010000000',
+  { name: 'serious statement', answers: '0010000000', bridgeName: 'seriousStatement',
     verdict: 'You have made a very serious statement and should seek immediate help!' },
 ];
 
@@ -268,7 +281,7 @@ export const phone = {
 // in the page as shipped.
 export function watchThePage() {
   const watched = { terminal: null, runs: 0, running: false, exitStatus: null, bytesBeyondRoom: 0,
-    firstFrameAt: null, lastFrameAt: null };
+    firstFrameAt: null, lastFrameAt: null, placesReported: [] };
   window.tarveloTest = watched;
   const wrapOnce = (name, wrap) => {
     let value;
@@ -296,7 +309,18 @@ export function watchThePage() {
     watched.runs += 1;
     watched.running = true;
     watched.exitStatus = null;
+    watched.placesReported = [];
     const { onExit, onAbort } = options;
+    // Where the program said it is, as "statement 3 of 10" and "verdict 2".
+    const { statementAsked, verdictShown } = options.page;
+    options.page.statementAsked = (number, count) => {
+      watched.placesReported.push(`statement ${number} of ${count}`);
+      statementAsked(number, count);
+    };
+    options.page.verdictShown = (verdict) => {
+      watched.placesReported.push(`verdict ${verdict}`);
+      verdictShown(verdict);
+    };
     // As the module reports a run that traps.
     watched.abortRun = (reason) => onAbort(reason);
     // Bytes handed to the program beyond the room it gave for them.

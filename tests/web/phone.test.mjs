@@ -7,7 +7,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { keepScreenshot, PageSession, pageSuite, phone, results, viewStateInPage } from './harness.mjs';
+import {
+  defaultHelpLines, keepScreenshot, numberLinks, PageSession, pageSuite, phone, results,
+  viewStateInPage,
+} from './harness.mjs';
 
 const suite = pageSuite();
 
@@ -202,15 +205,16 @@ describe('plain view on a phone', () => {
       shown: element.getBoundingClientRect().height > 0,
     }));
     assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
-    assert.match(alert.text, /988/);
-    assert.match(alert.text, /1-800-273-8255/);
+    for (const line of defaultHelpLines) assert.ok(alert.text.includes(line.name), line.name);
     assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
-      'the way to help outside the United States');
-    assert.deepEqual([...new Set(alert.links)].sort(), ['tel:18002738255', 'tel:988']);
+      'the way to help where no line is listed');
+    const helpNumbers = [...new Set(defaultHelpLines.flatMap(numberLinks))].sort();
+    assert.deepEqual([...new Set(alert.links.filter((href) => /^(tel|sms):/.test(href)))].sort(),
+      helpNumbers);
     assert.ok(alert.shown);
-    const everywhere = await session.page.$$eval('a[href^="tel:"]', (links) =>
+    const everywhere = await session.page.$$eval('a[href^="tel:"], a[href^="sms:"]', (links) =>
       [...new Set(links.map((link) => link.getAttribute('href')))].sort());
-    assert.deepEqual(everywhere, ['tel:18002738255', 'tel:988']);
+    assert.deepEqual(everywhere, helpNumbers);
     const programHelp = await session.page.$$eval('#log .line a', (links) =>
       links.map((link) => `${link.parentElement.textContent} -> ${link.getAttribute('href')}`));
     assert.ok(programHelp.includes('Or call 1-800-273-8255. -> tel:18002738255'), programHelp);

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import { fileUrl, PageSession, pageSuite, phone } from './harness.mjs';
 
-const plainFiles = ['/', '/page.css', '/tarvelo.js', '/run.js', '/plain.js', '/palette.js',
+const plainFiles = ['/', '/page.css', '/tarvelo.js', '/bridge.js', '/run.js', '/plain.js', '/palette.js',
   '/screen.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
 const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { PageSession, pageSuite, phone } from './harness.mjs';
+import { defaultHelpLines, numberLinks, PageSession, pageSuite, phone } from './harness.mjs';
 
 const suite = pageSuite();
 
@@ -170,19 +170,19 @@ describe('the keyboard alone', () => {
     await session.page.keyboard.press('Tab');
     walk.push(await focused());
     assert.ok(await outlined(), 'the focus shows on the switch');
-    await session.page.keyboard.press('Tab');
-    walk.push(await focused());
+    // The crisis text's links stand between the switch and the screen.
+    const crisisLinks = await session.page.$$eval('#crisis a', (links) =>
+      links.map((link) => link.getAttribute('href')));
+    for (let i = 0; i <= crisisLinks.length; i += 1) {
+      await session.page.keyboard.press('Tab');
+      walk.push(await focused());
+    }
     await session.page.keyboard.down('Shift');
     await session.page.keyboard.press('Tab');
     await session.page.keyboard.up('Shift');
     walk.push(await focused());
     assert.ok(await outlined(), 'the focus shows on the switch for screen readers');
-    for (let i = 0; i < 2; i += 1) {
-      await session.page.keyboard.press('Tab');
-      walk.push(await focused());
-    }
-    assert.deepEqual(walk,
-      ['view-switch', 'screen', 'screen-reader', 'tel:988', 'tel:18002738255']);
+    assert.deepEqual(walk, ['view-switch', ...crisisLinks, 'screen', 'screen-reader']);
     // Shift+Tab typed nothing into the line.
     await session.settle();
     assert.equal(await cursorColumn(), columnBefore, 'the cursor where it was');
@@ -215,9 +215,10 @@ describe('the plain view by keys alone', () => {
       return element.getBoundingClientRect().height > 0 ? element.textContent : `hidden ${element.tagName}`;
     });
     await session.focusFromAddressBar();
-    await session.page.keyboard.press('Tab');
-    await session.page.keyboard.press('Tab');
-    assert.equal(await focused(), 'Continue', 'the title\'s one answer comes after the switch');
+    const crisisLinks = await session.page.$$eval('#crisis a', (links) => links.length);
+    for (let i = 0; i < 2 + crisisLinks; i += 1) await session.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Continue',
+      'the title\'s one answer comes after the switch and the crisis text');
     const walk = [];
     await session.press('Enter');
     walk.push(await focused());
@@ -288,14 +289,15 @@ describe('without WebAssembly', () => {
         message: document.getElementById('no-wasm').innerText,
         views: [...document.querySelectorAll('section')].filter((view) => !view.hidden).length,
         switchShown: !document.getElementById('view-switch').hidden,
-        links: [...document.querySelectorAll('a[href^="tel:"]')]
+        links: [...document.querySelectorAll('#no-wasm a[href^="tel:"], #no-wasm a[href^="sms:"]')]
           .filter((link) => link.getBoundingClientRect().height > 0)
           .map((link) => link.getAttribute('href')),
       }));
       assert.match(shown.message, /needs WebAssembly/);
       assert.equal(shown.views, 0, 'no blank box');
       assert.equal(shown.switchShown, false, 'no switch to a view that cannot run');
-      assert.deepEqual(shown.links, ['tel:988', 'tel:18002738255']);
+      assert.deepEqual([...new Set(shown.links)].sort(),
+        [...new Set(defaultHelpLines.flatMap(numberLinks))].sort(), 'the help lines\' numbers');
       assert.equal(requested.includes('/xterm.js'), c.consoleFetched, requested.join(' '));
       await page.close();
     });
