@@ -224,6 +224,9 @@ class PlainView {
       this.form.scrollIntoView({ block: 'nearest' });
     }
     this.prompted = true;
+    // The question is a group named by its own text: Orca in Firefox reads a focused element
+    // with neither role nor name as nothing.
+    this.question.setAttribute('aria-label', this.question.innerText.replace(/\s*\n\s*/g, ' ').trim());
     this.root.setAttribute('aria-busy', 'false');
     if (this.keepFocus) this.guideFocus(resultFirstOffered);
   }
@@ -236,7 +239,7 @@ class PlainView {
     if (resultFirstOffered) {
       this.result.focus({ preventScroll: true });
     } else if (document.activeElement === this.field && !this.typed.hidden) {
-      this.news.textContent = this.question.innerText.replace(/\s*\n\s*/g, ' ').trim();
+      this.news.textContent = this.question.getAttribute('aria-label');
     } else {
       this.question.focus({ preventScroll: true });
     }
