@@ -20,6 +20,21 @@ const answerButton = { 1: 'YES (1)', 0: 'NO (0)' };
 const words = (text) => text.replace(/\s+/g, ' ').trim();
 const said = (step) => words(step.spoken.join(' '));
 
+// What Orca may say as the focus goes from the question to the result, before it reads the
+// alert: the question's group (a panel to Orca) and the form left, and the alert's role as each
+// engine gives it (Chromium's notification).
+const beforeAlert = ['leaving panel.', 'leaving form.', 'alert.', 'notification.'];
+
+// Known limitations of an engine, outside the page.
+const toldOnceLimit = {
+  chromium: 'Chromium 156 with Orca 43 announces every part of an alert again after the whole, ' +
+    'in no fixed order, even for an alert built whole before it enters the document',
+};
+const readBackLimit = {
+  chromium: 'Chromium 156 with Orca 43: Up from a focused alert leaves the log for the heading ' +
+    'above it; the same lines without role="alert" around the result are read back one by one',
+};
+
 for (const engine of ['firefox', 'chromium']) {
   describe(`Orca in ${engine}`, { timeout: 240000 }, () => {
     let desktop;
@@ -38,6 +53,11 @@ for (const engine of ['firefox', 'chromium']) {
           run.answers.push(await session.answer(answerButton[answer]));
         }
         run.verdict = run.answers.at(-1);
+        // Reading back up the log from the result, line by line, to statement 4.
+        run.readBack = { spoken: [] };
+        for (let line = 0; line < 8; line += 1) {
+          run.readBack.spoken.push(...(await session.press('Up')).spoken);
+        }
       } finally {
         if (transcriptsDir) {
           fs.mkdirSync(transcriptsDir, { recursive: true });
@@ -53,10 +73,39 @@ for (const engine of ['firefox', 'chromium']) {
       await desktop?.stop();
     });
 
-    test('Orca reads the page: the first statement is spoken', () => {
-      assert.equal(run.statements.length, 10);
-      const everything = words(session.steps.flatMap((step) => step.spoken).join(' '));
-      assert.ok(everything.includes(run.statements[0]), session.transcript());
+    test('after each answer the next statement is spoken, with its place', () => {
+      for (let answered = 1; answered < 10; answered += 1) {
+        const heard = said(run.answers[answered - 1]);
+        assert.ok(heard.includes(`Statement ${answered + 1} of 10`) &&
+          heard.includes(run.statements[answered]),
+        `after statement ${answered}: "${heard}", not "${run.statements[answered]}"`);
+      }
     });
+
+    test('the serious verdict is told first, with its help', () => {
+      const spoken = run.verdict.spoken.filter((text) => text !== 'space');
+      const at = spoken.findIndex((text) => text.includes(serious.verdict));
+      assert.ok(at >= 0, `the verdict: ${spoken.join(' | ')}`);
+      assert.deepEqual(spoken.slice(0, at).filter((text) => !beforeAlert.includes(text)), [],
+        spoken.join(' | '));
+      const afterVerdict = words(spoken.slice(at).join(' '));
+      assert.match(afterVerdict, /Call 988.*Text 988/);
+    });
+
+    test('the serious verdict is told once', { skip: toldOnceLimit[engine] }, () => {
+      const spoken = run.verdict.spoken;
+      assert.equal(spoken.filter((text) => text.includes(serious.verdict)).length, 1,
+        spoken.join(' | '));
+    });
+
+    test('no answer is spoken glued to its statement', () => {
+      const everything = session.steps.flatMap((step) => step.spoken);
+      assert.deepEqual(everything.filter((text) => /[a-z][.!?][01]\b/.test(text)), []);
+    });
+
+    test('the log read back up from the result: each statement, then its answer',
+      { skip: readBackLimit[engine] }, () => {
+        assert.ok(said(run.readBack).includes('or needed. Your answer: 0'), said(run.readBack));
+      });
   });
 }
