@@ -66,16 +66,13 @@ async function waitFor(check, what, timeout = 20000) {
 }
 
 // Orca's debug file: each utterance is a line "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" with,
-// after the text, the voice it is spoken in (a dict, or nothing).
+// after the text, the voice it is spoken in (a dict, a list of them, or nothing).
 export function utterancesIn(debugText) {
   const utterances = [];
   for (const line of debugText.split('\n')) {
     const found = /^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)$/.exec(line);
     if (!found) continue;
-    let text = found[1];
-    const voice = text.search(/' ?\{[^']*'[^]*\}\s*$/);
-    text = voice >= 0 ? text.slice(0, voice) : text.replace(/'\s*$/, '');
-    utterances.push(text.trim());
+    utterances.push(found[1].replace(/' ?(?:\{.*\}|\[.*\])?\s*$/, '').trim());
   }
   return utterances.filter((text) => text !== '');
 }
@@ -330,10 +327,12 @@ export class SpokenSession {
     return this.press('space', `Space on "${name}"`);
   }
 
-  // The run as text, a paragraph per key: the key, then each utterance on a line of its own.
+  // The run as text, a paragraph per key: the key, then each utterance on a line of its own
+  // (the page server's port left out).
   transcript() {
     return this.steps.map((step) => [`[${step.key}]`,
-      ...step.spoken.map((text) => `  ${text}`)].join('\n')).join('\n') + '\n';
+      ...step.spoken.map((text) => `  ${text.replace(/127\.0\.0\.1:\d+/g, '127.0.0.1')}`)]
+      .join('\n')).join('\n') + '\n';
   }
 
   async close() {

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { promptInPage, results, servePage } from './harness.mjs';
-import { SpokenSession, startScreenReaderDesktop } from './screen-reader.mjs';
+import { SpokenSession, startScreenReaderDesktop, utterancesIn } from './screen-reader.mjs';
 
 const transcriptsDir = process.env.TARVELO_SPEECH_TRANSCRIPTS;
 const serious = results.find((result) => result.name === 'serious statement');
@@ -30,10 +30,27 @@ const toldOnceLimit = {
   chromium: 'Chromium 156 with Orca 43 announces every part of an alert again after the whole, ' +
     'in no fixed order, even for an alert built whole before it enters the document',
 };
+// Chromium 156 with Orca 43 may also speak a part of the alert (a number, a line of its help)
+// before the whole: such parts, and nothing else, may come before it there.
+const partsFirstLimit = { chromium: true };
 const readBackLimit = {
   chromium: 'Chromium 156 with Orca 43: Up from a focused alert leaves the log for the heading ' +
     'above it; the same lines without role="alert" around the result are read back one by one',
 };
+
+test("Orca's debug file read as utterances: quotes in the text, the voice after it", () => {
+  const debug = [
+    "18:35:54.105671 - SPEECH OUTPUT: 'Screen reader on.'{'established': False}",
+    '18:35:54.107155 - SPEECH DISPATCHER: Speaking \'<speak>Screen reader on.</speak>\'',
+    "                  ORCA rate 5.0, pitch 5.0",
+    "18:36:26.099608 - SPEECH OUTPUT: 'tab ' {'established': False}",
+    "18:36:27.000001 - SPEECH OUTPUT: '2. I don't enjoy the things that I used to do.'",
+    "18:36:28.000001 - SPEECH OUTPUT: '127.0.0.1:44007/#plain'[{'established': False}]",
+    "18:36:29.000001 - SPEECH OUTPUT: ''{'established': False}",
+  ].join('\n');
+  assert.deepEqual(utterancesIn(debug), ['Screen reader on.', 'tab',
+    "2. I don't enjoy the things that I used to do.", '127.0.0.1:44007/#plain']);
+});
 
 for (const engine of ['firefox', 'chromium']) {
   describe(`Orca in ${engine}`, { timeout: 240000 }, () => {
@@ -86,10 +103,11 @@ for (const engine of ['firefox', 'chromium']) {
       const spoken = run.verdict.spoken.filter((text) => text !== 'space');
       const at = spoken.findIndex((text) => text.includes(serious.verdict));
       assert.ok(at >= 0, `the verdict: ${spoken.join(' | ')}`);
-      assert.deepEqual(spoken.slice(0, at).filter((text) => !beforeAlert.includes(text)), [],
-        spoken.join(' | '));
-      const afterVerdict = words(spoken.slice(at).join(' '));
-      assert.match(afterVerdict, /Call 988.*Text 988/);
+      const whole = spoken[at];
+      const first = spoken.slice(0, at).filter((text) => !beforeAlert.includes(text) &&
+        !(partsFirstLimit[engine] && whole.includes(text)));
+      assert.deepEqual(first, [], spoken.join(' | '));
+      assert.match(words(spoken.slice(at).join(' ')), /Call 988.*Text 988/);
     });
 
     test('the serious verdict is told once', { skip: toldOnceLimit[engine] }, () => {
