@@ -13,6 +13,9 @@ const ResultHelp = {
     if (verdict === PageBridge.verdict.seriousStatement) {
       block.classList.add('alarm');
       block.setAttribute('role', 'alert');
+      // Announced once, as a whole: as a live region Chromium would have a screen reader speak
+      // each of its parts again, in no order.
+      block.setAttribute('aria-live', 'off');
     }
     const panel = document.getElementById('help-panel').content.firstElementChild.cloneNode(true);
     block.append(...shown, panel);

@@ -74,6 +74,7 @@ class PlainView {
     this.answers = [];      // the final answer to each statement so far, in order
     this.statement = 0;     // the statement being asked, 0 for none
     this.asking = null;     // the statement the next offer asks, with the count
+    this.lastAsking = null;  // the one the last offer asked
     this.lastSent = '';
     this.askedText = null;  // the prompt an answer's echo follows
     this.redone = false;    // the program refused the last line
@@ -194,8 +195,11 @@ class PlainView {
   // The program waits for a line of this kind (a PageBridge.lineKind) after its prompt.
   offerLine(kind) {
     this.askedText = this.pending;
-    const asking = this.asking;
+    // A refused line is asked for again by the same prompt, which the program does not count
+    // as a statement asked anew.
+    const asking = this.asking ?? (this.redone ? this.lastAsking : null);
     this.asking = null;
+    this.lastAsking = asking;
     if (this.replay.length) {
       this.deliver(this.replay.shift());
       return;
@@ -224,9 +228,6 @@ class PlainView {
       this.form.scrollIntoView({ block: 'nearest' });
     }
     this.prompted = true;
-    // The question is a group named by its own text: Orca in Firefox reads a focused element
-    // with neither role nor name as nothing.
-    this.question.setAttribute('aria-label', this.question.innerText.replace(/\s*\n\s*/g, ' ').trim());
     this.root.setAttribute('aria-busy', 'false');
     if (this.keepFocus) this.guideFocus(resultFirstOffered);
   }
@@ -239,7 +240,10 @@ class PlainView {
     if (resultFirstOffered) {
       this.result.focus({ preventScroll: true });
     } else if (document.activeElement === this.field && !this.typed.hidden) {
-      this.news.textContent = this.question.getAttribute('aria-label');
+      // Its parts as sentences: "Statement 2 of 10. 2. I don't enjoy ..."
+      this.news.textContent = [...this.question.children]
+        .map((part) => (part.hidden ? '' : part.textContent.trim()))
+        .filter((text) => text !== '').map((text) => text.replace(/[^.!?:]$/, '$&.')).join(' ');
     } else {
       this.question.focus({ preventScroll: true });
     }
@@ -266,7 +270,11 @@ class PlainView {
     this.endLine();
     this.send = null;
     this.replay = [];
-    const hadFocus = this.form.contains(document.activeElement);
+    // The focus goes on to the fresh run's button from the form, or from nothing after a line
+    // sent (a browser that does not focus a tapped button).
+    const focused = document.activeElement;
+    const hadFocus = this.form.contains(focused) ||
+      (this.keepFocus && (!focused || focused === document.body));
     this.form.hidden = true;
     this.again.hidden = false;
     this.news.textContent = '';

@@ -29,7 +29,10 @@ void Console::setColor(int foreground, int background) {
   route_->attributeChanged(screen_.currentAttribute());
 }
 void Console::locate(int row, int column) { screen_.locate(row, column); }
-void Console::clearScreen() { screen_.clearScreen(); }
+void Console::clearScreen() {
+  screen_.clearScreen();
+  systemLines_.clear();
+}
 void Console::printLine(std::string_view text) { route_->printLine(text); }
 void Console::writeText(std::string_view text) { route_->writeText(text); }
 void Console::newLine() { route_->newLine(); }
@@ -51,8 +54,22 @@ void Console::present() {
   flushOutput();
 }
 
-void Console::writeSystemText(std::string_view text) { route_->writeSystemText(text); }
-void Console::systemLineBreak() { route_->systemLineBreak(); }
+void Console::presentEnd() {
+  if (display_ != nullptr) display_->showEndLines(systemLines_);
+  present();
+}
+
+void Console::writeSystemText(std::string_view text) {
+  route_->writeSystemText(text);
+  if (systemLines_.empty()) systemLines_.emplace_back();
+  systemLines_.back().append(text);
+}
+
+void Console::systemLineBreak() {
+  route_->systemLineBreak();
+  if (systemLines_.empty()) systemLines_.emplace_back();
+  systemLines_.emplace_back();
+}
 
 // A screen no operation touched is in the start state already, so resetting it changes nothing.
 void Console::closeScreen() {

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/display.h"
 #include "console/key_source.h"
@@ -68,6 +70,9 @@ class Console {
   void ringBell();
   // Draws the model as it stands, cursor hidden.
   void present();
+  // The frame of the wait for the last key: as present(), with the lifecycle's lines written since
+  // the screen was last cleared given to a display that cannot show the frame.
+  void presentEnd();
 
   // The lifecycle's own plain text ("*Break*", reports, the any-key prompt): to standard output
   // when redirected, else into the model at the cursor, each cell keeping its attribute.
@@ -86,6 +91,7 @@ class Console {
   std::unique_ptr<TextRoute> route_;
   bool echo_;
   CursorView cursor_{};
+  std::vector<std::string> systemLines_;  // since the last clearScreen
 };
 
 }  // namespace tarvelo

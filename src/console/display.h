@@ -2,6 +2,9 @@
 // with the cursor in a given state, and the bell.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "screen/text_screen.h"
 
 namespace tarvelo {
@@ -19,6 +22,10 @@ class Display {
   virtual void present(const TextScreen& screen, CursorView cursor) = 0;
   // Sounds the bell with the next frame.
   virtual void bell() = 0;
+  // The lifecycle's own lines that the frame ends with while the program waits for its last key
+  // ("*Break*" or a fatal report, then "Hit any key to return to system"): a display that shows
+  // something else in place of the frame shows these, for the frames to come.
+  virtual void showEndLines(const std::vector<std::string>& /*lines*/) {}
 };
 
 }  // namespace tarvelo

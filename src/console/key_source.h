@@ -35,6 +35,10 @@ class KeySource {
   virtual void statementAsked(int /*number*/, int /*count*/) {}
   // The verdict's line has just been written; the closing advice and the exit prompt follow.
   virtual void verdictShown(Verdict) {}
+
+  // The next key read ends the program's last wait, whichever key it is: a source that refuses
+  // keys for a while (a terminal whose window is too small) takes it all the same.
+  virtual void anyKeyWanted() {}
 };
 
 }  // namespace tarvelo

@@ -118,9 +118,10 @@ class Run {
   void waitForAnyKey() {
     console_.systemLineBreak();
     console_.writeSystemText(messageText(message::HitAnyKey));
-    console_.present();
+    console_.presentEnd();
     backEnd_.pause(kAnyKeyPause);
     console_.keyboard().discardWaitingKeys();
+    console_.keyboard().anyKeyWanted();
     console_.keyboard().readKey();
     console_.systemLineBreak();
   }

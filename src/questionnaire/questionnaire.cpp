@@ -65,7 +65,7 @@ constexpr std::array<std::string_view, 10> kStatements = {
 };
 
 // The closing advice from row 7, column 5; the help line reaches the US national crisis line.
-constexpr std::array<std::string_view, 17> kClosingLines = {
+constexpr std::array<std::string_view, 9> kClosingLines = {
     "                 Thank you for taking this test.",
     "",
     "",
@@ -75,15 +75,13 @@ constexpr std::array<std::string_view, 17> kClosingLines = {
     "    please consult a psychiatrist, psychologist, social worker,",
     "    clergy person or counselor. You could look in the Yellow Pages.",
     "                      Or call 1-800-273-8255.",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
 };
+// Below the advice, empty rows down to the exit prompt's row: eight on an 80-column screen. On a
+// 40-column one the wrapped advice reaches that row by itself, and more rows would scroll the
+// verdict off the top before anyone has seen it. (On redirected output the screen's cursor stays
+// where it was, so all eight line ends are written.)
+constexpr std::size_t kClosingBlankRows = 8;
+constexpr int kExitPromptRow = 24;
 
 void drawTitleScreen(Console& console, ScriptProgress& progress) {
   for (std::size_t i = 0; i < kTitleLines.size(); ++i) {
@@ -148,6 +146,11 @@ void runQuestionnaire(Console& console, ScriptProgress& progress) {
   for (std::size_t i = 0; i < kClosingLines.size(); ++i) {
     statement(progress, static_cast<std::uint16_t>(81 + i));
     console.printLine(kClosingLines[i]);
+  }
+  for (std::size_t i = 0; i < kClosingBlankRows && console.screen().cursorRow() < kExitPromptRow;
+       ++i) {
+    statement(progress, static_cast<std::uint16_t>(81 + kClosingLines.size() + i));
+    console.printLine("");
   }
 
   statement(progress, 100);

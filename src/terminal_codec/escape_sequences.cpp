@@ -35,6 +35,14 @@ std::string scrollRegion(int top, int bottom) {
   return controlSequence(std::to_string(top) + ';' + std::to_string(bottom), 'r');
 }
 
+std::string cursorColour(std::string_view colour) {
+  std::string sequence{kEscape, kOscIntroducer};
+  sequence += "12;";
+  sequence += colour;
+  sequence += kBell;
+  return sequence;
+}
+
 std::string graphicRendition(std::string_view parameters) {
   return controlSequence(parameters, 'm');
 }

@@ -3,6 +3,8 @@
 // the ones a terminal sends for its keys.
 //
 // When they are written:
+//   - at the start, where the terminal's entry does not say that its cursor colour can be given
+//     back: the questions for its cursor colour and its device attributes;
 //   - the first frame, and a frame after the process was continued or resized: program mode
 //     (autowrap off, cursor hidden) and, where the terminal takes it, the cursor's colour;
 //   - every frame: the cursor moves, SGR colours, erasing, text and the bell (terminal_renderer);
@@ -10,8 +12,8 @@
 //     prompt waits for a key;
 //   - a scroll of the viewport: the scrolling region, line feeds at its bottom, the region reset;
 //   - every way out, signals included: the restore bytes, with the terminal's own cursor colour
-//     where it was changed; after the normal end, the break and a fatal report, then the move to
-//     column 1 of a fresh row below the last frame.
+//     where it was changed (the default, or the colour it answered); after the normal end, the
+//     break and a fatal report, then the move to column 1 of a fresh row below the last frame.
 #pragma once
 
 #include <array>
@@ -26,6 +28,8 @@ namespace tarvelo::escape {
 inline constexpr char kEscape = '\x1b';
 inline constexpr char kCsiIntroducer = '[';  // after ESC: a control sequence follows
 inline constexpr char kSs3Introducer = 'O';  // after ESC: one character of the G3 set follows
+inline constexpr char kOscIntroducer = ']';  // after ESC: an operating system command follows
+inline constexpr char kStringTerminatorFinal = '\\';  // after ESC: ST, the end of a string
 
 // C0 controls.
 inline constexpr char kBell = control_code::Bell;  // BEL: sounds the bell
@@ -56,6 +60,15 @@ inline constexpr std::string_view kResetScrollRegion = "\x1b[r";  // DECSTBM: al
 // or lose what follows it; and some read on past BEL until ST when Ps is not followed by ';'.
 inline constexpr std::string_view kLightGreyCursor = "\x1b]12;#AAAAAA\a";  // OSC 12: the text's
 inline constexpr std::string_view kDefaultCursorColour = "\x1b]112;\a";    // OSC 112: its own
+// OSC 12 ; colour: the cursor colour given back as the terminal named it when asked.
+std::string cursorColour(std::string_view colour);
+
+// Questions, answered on the terminal's input, where the key decoder takes the answers: the
+// cursor colour (OSC 12 ; ? -- answered OSC 12 ; colour, by the terminals that can be given it
+// back), then the device attributes (DA -- answered CSI ? ... c by every terminal), whose answer
+// says that no other is still to come.
+inline constexpr std::string_view kCursorColourQuery = "\x1b]12;?\a";
+inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 // SGR parameters (joined by ';' inside one CSI ... m).
 inline constexpr int kSgrReset = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -13,17 +14,23 @@ namespace {
 
 using escape::kCsiIntroducer;
 using escape::kEscape;
+using escape::kOscIntroducer;
 using escape::kSs3Introducer;
 
 // A control sequence longer than this is garbage, not a key: it is dropped.
 constexpr std::size_t kLongestSequence = 64;
 
-// One decoding step: `consumed` bytes make up `key` (none for bytes that mean nothing);
-// `consumed` 0 means the bytes so far may begin a longer sequence.
+// What the terminal said in answer to a question, rather than a key.
+enum class Answer : std::uint8_t { None, CursorColour, DeviceAttributes };
+
+// One decoding step: `consumed` bytes make up `key` (none for bytes that mean nothing, or for an
+// answer); `consumed` 0 means the bytes so far may begin a longer sequence.
 struct Decoded {
   std::size_t consumed = 0;
   std::optional<Key> key;
   bool overlong = false;  // a sequence cut at kLongestSequence: the rest of it is to be skipped
+  Answer answer = Answer::None;
+  std::string_view text{};  // the colour answered
 };
 
 namespace cc = control_code;
@@ -95,13 +102,14 @@ Key controlKey(unsigned char byte, std::uint8_t eraseCharacter) {
 }
 
 // Decodes one UTF-8 character. A byte that cannot start or continue a valid sequence is read as
-// Latin-1, as a terminal not set to UTF-8 would mean it.
+// Latin-1, as a terminal not set to UTF-8 would mean it; so is a lead byte that nothing more
+// follows once the wait for the rest has run out (an 8-bit terminal's é is a lone 0xE9).
 struct Utf8 {
   std::size_t consumed = 0;  // 0: incomplete
   char32_t character = 0;
 };
 
-Utf8 decodeUtf8(std::string_view bytes) {
+Utf8 decodeUtf8(std::string_view bytes, MoreBytes more) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   if (lead < 0x80) return {1, lead};
   std::size_t length = 0;
@@ -125,7 +133,7 @@ Utf8 decodeUtf8(std::string_view bytes) {
     return {1, lead};
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return {0, 0};
+    if (i == bytes.size()) return more == MoreBytes::NoneFollow ? Utf8{1, lead} : Utf8{0, 0};
     const auto next = static_cast<unsigned char>(bytes[i]);
     const unsigned char min = i == 1 ? low : 0x80;
     const unsigned char max = i == 1 ? high : 0xBF;
@@ -272,8 +280,30 @@ Key withAlt(Key key) {
   return key.with(modifier::Alt);
 }
 
+// An operating system command from `bytes` starting at the ESC, ended by BEL or ST: taken only
+// as the answer to the question for the cursor colour (OSC 12 ; colour); any other is dropped,
+// and so is one without its end within kLongestSequence bytes.
+Decoded decodeOperatingSystemCommand(std::string_view bytes) {
+  const std::size_t limit = std::min(bytes.size(), kLongestSequence);
+  for (std::size_t i = 2; i < limit; ++i) {
+    std::size_t end = 0;
+    if (bytes[i] == escape::kBell) end = i + 1;
+    if (bytes[i] == kEscape) {
+      if (i + 1 == bytes.size()) return {};
+      if (bytes[i + 1] != escape::kStringTerminatorFinal) return {i, std::nullopt};
+      end = i + 2;
+    }
+    if (end == 0) continue;
+    const std::string_view command = bytes.substr(2, i - 2);
+    if (!command.starts_with("12;")) return {end, std::nullopt};
+    return {end, std::nullopt, false, Answer::CursorColour, command.substr(3)};
+  }
+  if (limit == kLongestSequence) return {limit, std::nullopt};
+  return {};
+}
+
 // ESC [ ... or ESC O ..., from `bytes` starting at the ESC.
-Decoded decodeSequence(std::string_view bytes) {
+Decoded decodeSequence(std::string_view bytes, bool answersAsked) {
   if (bytes.size() < 3) return {};
   // The Linux console's F1 to F5: ESC [ [ A .. E
   if (bytes[1] == kCsiIntroducer && bytes[2] == '[') {
@@ -287,19 +317,25 @@ Decoded decodeSequence(std::string_view bytes) {
   if (!sequence) return {};
   if (sequence->broken)
     return {sequence->length, std::nullopt, sequence->length == kLongestSequence};
+  if (answersAsked && bytes[1] == kCsiIntroducer && sequence->final == 'c' &&
+      sequence->parameters.starts_with('?') && sequence->intermediates.empty())
+    return {sequence->length, std::nullopt, false, Answer::DeviceAttributes};
   return {sequence->length, bytes[1] == kCsiIntroducer ? csiKey(*sequence) : ss3Key(*sequence)};
 }
 
 constexpr Key kAltEscape = Key::character(control_code::Escape, modifier::Alt);
 
-Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter) {
+Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter, MoreBytes more,
+                     bool answersAsked) {
   if (bytes.size() < 2) return {};
   const char second = bytes[1];
-  if (second == kCsiIntroducer || second == kSs3Introducer) return decodeSequence(bytes);
+  if (second == kCsiIntroducer || second == kSs3Introducer)
+    return decodeSequence(bytes, answersAsked);
+  if (second == kOscIntroducer && answersAsked) return decodeOperatingSystemCommand(bytes);
   if (second == kEscape) {
     if (bytes.size() < 3) return {};
     if (bytes[2] == kCsiIntroducer || bytes[2] == kSs3Introducer) {
-      const Decoded inner = decodeSequence(bytes.substr(1));
+      const Decoded inner = decodeSequence(bytes.substr(1), false);
       if (inner.consumed == 0) return {};
       if (!inner.key) return {inner.consumed + 1, std::nullopt, inner.overlong};
       return {inner.consumed + 1, withAlt(*inner.key)};
@@ -309,9 +345,18 @@ Decoded decodeEscape(std::string_view bytes, std::uint8_t eraseCharacter) {
   const auto byte = static_cast<unsigned char>(second);
   if (byte < 0x20 || byte == cc::DeleteCharacter)  // Alt with a control key: Alt+Backspace, ...
     return {2, controlKey(byte, eraseCharacter).with(modifier::Alt)};
-  const Utf8 character = decodeUtf8(bytes.substr(1));
+  const Utf8 character = decodeUtf8(bytes.substr(1), more);
   if (character.consumed == 0) return {};
   return {1 + character.consumed, altKey(character.character)};
+}
+
+// A colour as terminals name it, and nothing that could carry a control into the restore bytes.
+bool isColourName(std::string_view text) {
+  if (text.empty() || text.size() > KeyDecoder::kLongestColourAnswer) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '/' || c == '#' ||
+           c == '.';
+  });
 }
 
 }  // namespace
@@ -330,7 +375,7 @@ KeyDecoder::KeyDecoder(std::uint8_t eraseCharacter) : eraseCharacter_(eraseChara
 
 void KeyDecoder::feed(std::string_view bytes) {
   pending_.append(bytes);
-  decodeAvailable();
+  decodeAvailable(MoreBytes::MayFollow);
 }
 
 std::optional<Key> KeyDecoder::nextKey() {
@@ -347,8 +392,8 @@ std::size_t KeyDecoder::dropKeysOtherThan(const Key& kept) {
 bool KeyDecoder::hasPartial() const { return !pending_.empty() || skippingSequence_; }
 
 // What is held is a prefix no sequence completed in time: a lone Esc is the Esc key, ESC O the
-// Alt+O it also is, ESC ESC Alt+Esc and ESC [ Alt+[ (a key of no use); a cut-off sequence or
-// character is dropped.
+// Alt+O it also is, ESC ESC Alt+Esc and ESC [ Alt+[ (a key of no use); a cut-off control
+// sequence is dropped; the bytes of a cut-off character count one by one (never dropped).
 void KeyDecoder::expirePartial() {
   skippingSequence_ = false;
   if (pending_ == std::string{kEscape}) {
@@ -359,6 +404,8 @@ void KeyDecoder::expirePartial() {
     keys_.push_back(kAltEscape);
   } else if (pending_ == std::string{kEscape, kCsiIntroducer}) {
     keys_.push_back(other());
+  } else {
+    decodeAvailable(MoreBytes::NoneFollow);
   }
   pending_.clear();
 }
@@ -369,7 +416,7 @@ void KeyDecoder::clear() {
   keys_.clear();
 }
 
-void KeyDecoder::decodeAvailable() {
+void KeyDecoder::decodeAvailable(MoreBytes more) {
   const std::string_view bytes(pending_);
   std::size_t position = 0;
   while (position < bytes.size()) {
@@ -385,15 +432,18 @@ void KeyDecoder::decodeAvailable() {
     }
     Decoded decoded;
     if (byte == static_cast<unsigned char>(kEscape)) {
-      decoded = decodeEscape(rest, eraseCharacter_);
+      decoded = decodeEscape(rest, eraseCharacter_, more, answersAsked_);
     } else if (byte == eraseCharacter_ || byte < 0x20 || byte == cc::DeleteCharacter) {
       decoded = {1, controlKey(byte, eraseCharacter_)};
     } else {
-      const Utf8 character = decodeUtf8(rest);
+      const Utf8 character = decodeUtf8(rest, more);
       if (character.consumed != 0) decoded = {character.consumed, textKey(character.character)};
     }
     if (decoded.consumed == 0) break;
     if (decoded.key) keys_.push_back(*decoded.key);
+    if (decoded.answer == Answer::DeviceAttributes) answersAwaited_ = false;
+    if (decoded.answer == Answer::CursorColour && isColourName(decoded.text))
+      cursorColour_ = std::string(decoded.text);
     skippingSequence_ = decoded.overlong;
     position += decoded.consumed;
   }

@@ -20,6 +20,9 @@ inline constexpr int kLoneEscapeWaitMilliseconds = 25;
 
 class KeyDecoder;
 
+// Whether bytes still to come may complete what is held: none follow once the wait has run out.
+enum class MoreBytes : std::uint8_t { MayFollow, NoneFollow };
+
 // How a back end that reads bytes waits for them: before every look at the decoder's keys it may
 // do its own work (a redraw asked for, keys refused), and it waits for bytes and feeds them.
 class ByteWait {
@@ -60,13 +63,26 @@ class KeyDecoder {
   void expirePartial();
   void clear();
 
+  // After the questions of escape_sequences.h: the terminal's answers are taken as such, never
+  // as keys, also when one comes late -- its cursor colour (OSC 12 ; colour, ended by BEL or ST)
+  // and its device attributes (CSI ? ... c), the last to come, which end the wait for answers.
+  void awaitAnswers() { answersAsked_ = answersAwaited_ = true; }
+  bool answersAwaited() const { return answersAwaited_; }
+  // The cursor colour as the terminal named it (rgb:RRRR/GGGG/BBBB, #RRGGBB or a name), if it
+  // answered with one of no more than kLongestColourAnswer letters, digits and ':/#.'.
+  const std::optional<std::string>& cursorColourAnswer() const { return cursorColour_; }
+  static constexpr std::size_t kLongestColourAnswer = 32;
+
  private:
-  void decodeAvailable();
+  void decodeAvailable(MoreBytes more);
 
   std::uint8_t eraseCharacter_;
   std::string pending_;
   bool skippingSequence_ = false;  // inside a sequence too long to be a key
   std::deque<Key> keys_;
+  bool answersAsked_ = false;
+  bool answersAwaited_ = false;
+  std::optional<std::string> cursorColour_;
 };
 
 }  // namespace tarvelo

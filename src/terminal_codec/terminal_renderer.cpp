@@ -15,8 +15,46 @@ std::string PendingBell::take() {
   return std::string(1, escape::kBell);
 }
 
+namespace {
+
+constexpr std::uint8_t kUnderscore = '_';
+constexpr std::uint8_t kLowerHalfBlock = 220;
+constexpr TextAttribute kBlinkBit = 0x80;
+
+bool isBlankGlyph(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
+
+// The cell's colours swapped, steady; a foreground of 8 to 15 as background shows as 0 to 7.
+TextAttribute reversed(TextAttribute attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  return static_cast<TextAttribute>(((foreground & 0x07) << 4) | background);
+}
+
+TextScreen withCursorDrawn(const TextScreen& screen, CursorShape shape, bool utf8) {
+  const int row = screen.cursorRow();
+  const int column = std::min(screen.cursorColumn(), screen.width());
+  const Cell under = screen.cell(row, column);
+  Cell drawn{under.code, reversed(under.attribute)};
+  if (isBlankGlyph(under.code) && (shape == CursorShape::Overwrite || utf8)) {
+    drawn.code = shape == CursorShape::Insert ? kLowerHalfBlock : kUnderscore;
+    drawn.attribute = static_cast<TextAttribute>(under.attribute | kBlinkBit);
+  }
+  TextScreen copy = screen;
+  const int foreground = (drawn.attribute & 0x0F) + ((drawn.attribute & kBlinkBit) != 0 ? 16 : 0);
+  copy.setColor(foreground, (drawn.attribute >> 4) & 0x07);
+  copy.setCursor(row, column);
+  copy.putChar(drawn.code);
+  copy.setCursor(screen.cursorRow(), screen.cursorColumn());
+  return copy;
+}
+
+}  // namespace
+
 std::string TerminalRenderer::render(const TextScreen& screen, CursorView cursor,
                                      TerminalSize size) {
+  if (options_.drawnCursor && cursor.visible)
+    return render(withCursorDrawn(screen, cursor.shape, options_.utf8), {false, cursor.shape},
+                  size);
   out_.clear();
   const bool geometryChanged = screen.width() != width_ || screen.rows() != rows_;
   if (!valid_ || size != size_ || geometryChanged) {

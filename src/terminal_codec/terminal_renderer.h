@@ -35,6 +35,10 @@ struct RenderOptions {
   ColourPath colours = ColourPath::Sixteen;
   bool eraseInBackground = true;  // erased cells take the current background colour (bce)
   bool cursorColour = false;      // the cursor in the text's light grey (OSC 12)
+  // Where the cursor's colour can be neither set nor given back, so that the terminal's own
+  // cursor may not show on the screen's colours: the cursor is drawn in its cell (see render),
+  // the terminal's own hidden.
+  bool drawnCursor = false;
 };
 
 // The bell of a back end that draws frames: rung between frames, it sounds once, ahead of the
@@ -54,7 +58,10 @@ class TerminalRenderer {
   explicit TerminalRenderer(RenderOptions options = {}) : options_(options) {}
 
   // The bytes that bring the terminal from what it shows to the model, with the cursor as asked.
-  // Empty when nothing changed. Cells outside the terminal are not drawn.
+  // Empty when nothing changed. Cells outside the terminal are not drawn. A drawn cursor is its
+  // cell written in the cell's own colours as the PC draws its cursor -- on a blank, a blinking
+  // underline ('_') or, in insert mode, a blinking lower half block (where glyphs are UTF-8) --
+  // and otherwise, a character under it, in reverse colours.
   std::string render(const TextScreen& screen, CursorView cursor, TerminalSize size);
   // The last frame again in full, for a terminal whose size or content changed while the
   // program waited. Empty before the first frame.

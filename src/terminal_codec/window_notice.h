@@ -19,8 +19,16 @@ bool windowShowsFrame(TerminalSize window, int modelWidth);
 // "80 x 24" is never broken, unless it is wider than the window itself.
 std::vector<std::string> windowNoticeLines(TerminalSize needed, TerminalSize window);
 
-// The bytes that show the notice: the terminal's colours, every cell blank, the lines from the
-// top-left, the cursor hidden after the last one.
-std::string windowNoticeBytes(TerminalSize needed, TerminalSize window);
+// At the end's wait for its last key: the end's own lines ("*Break*" or a report, then "Hit any
+// key to return to system", leading empty lines left out) wrapped at blanks, under the notice
+// with an empty line between, the notice in the rows they leave; where they leave none, the
+// end's lines alone, their last rows if even they do not fit. No end lines: the notice alone.
+std::vector<std::string> windowNoticeLines(TerminalSize needed, TerminalSize window,
+                                           const std::vector<std::string>& endLines);
+
+// The bytes that show the notice (with the end's lines, if any): the terminal's colours, every
+// cell blank, the lines from the top-left, the cursor hidden after the last one.
+std::string windowNoticeBytes(TerminalSize needed, TerminalSize window,
+                              const std::vector<std::string>& endLines = {});
 
 }  // namespace tarvelo

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,10 +56,17 @@ int screenBesideRedirectedOutput(bool& owned) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? STDIN_FILENO : -1;
 }
 
-// Written on every way out; the terminal's own cursor colour back where it was changed.
-std::string restoreBytes(const RenderOptions& options) {
+// How long the start waits for the terminal's answers: a terminal answers the device attributes
+// at once, so only one that answers nothing at all waits this long.
+constexpr int kAnswerWaitMilliseconds = 500;
+
+// Written on every way out; the terminal's own cursor colour back where it was changed: the one
+// it named, else its default.
+std::string restoreBytes(const RenderOptions& options, const std::string& ownCursorColour) {
   std::string bytes(escape::kRestore);
-  if (options.cursorColour) bytes += escape::kDefaultCursorColour;
+  if (options.cursorColour)
+    bytes += ownCursorColour.empty() ? std::string(escape::kDefaultCursorColour)
+                                     : escape::cursorColour(ownCursorColour);
   return bytes;
 }
 
@@ -98,7 +106,42 @@ Terminal::~Terminal() {
   if (ownsDrawFd_) ::close(drawFd_);
 }
 
-void Terminal::enterProgramMode() { modes_.enter(restoreBytes(renderer_.options())); }
+void Terminal::enterProgramMode() {
+  modes_.enter(restoreBytes(renderer_.options(), ownCursorColour_));
+  askCursorColour();
+}
+
+// Where the entry does not say that the cursor's colour can be given back, the terminal is asked
+// for it. One that names it takes the light grey and gets its own back at the end; for any other
+// the cursor is drawn in its cell. Keys typed meanwhile wait in the decoder.
+void Terminal::askCursorColour() {
+  RenderOptions options = renderer_.options();
+  if (options.cursorColour || options.colours == ColourPath::Monochrome || !canDraw() ||
+      !canReadKeys())
+    return;
+  write(std::string(escape::kCursorColourQuery) + std::string(escape::kDeviceAttributesQuery));
+  decoder_.awaitAnswers();
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long waited =
+        (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1'000'000L;
+    if (!decoder_.answersAwaited() || waited >= kAnswerWaitMilliseconds) break;
+    pollfd ready{keyFd_, POLLIN, 0};
+    const int result = ::poll(&ready, 1, static_cast<int>(kAnswerWaitMilliseconds - waited));
+    if (result > 0) readOnce();
+  }
+  if (const auto& colour = decoder_.cursorColourAnswer()) {
+    options.cursorColour = true;
+    ownCursorColour_ = *colour;
+    modes_.replaceRestoreBytes(restoreBytes(options, ownCursorColour_));
+  } else {
+    options.drawnCursor = true;
+  }
+  renderer_ = TerminalRenderer(options);
+}
 
 // Below the last frame, or the line below the notice.
 void Terminal::restore() {
@@ -150,16 +193,23 @@ bool Terminal::windowTooSmall() const {
 
 // The notice for this size, unless it already shows; the frame is drawn whole after it.
 std::string Terminal::noticeIfNew(bool contentLost) {
-  if (noticeShown_ && noticeSize_ == size_ && !contentLost) return {};
+  if (noticeShown_ && noticeSize_ == size_ && !contentLost && !noticeStale_) return {};
   noticeShown_ = true;
   noticeSize_ = size_;
+  noticeStale_ = false;
   renderer_.invalidate();
-  return windowNoticeBytes(leastWindowFor(modelWidth()), size_);
+  return windowNoticeBytes(leastWindowFor(modelWidth()), size_, endLines_);
 }
 
-// While the notice shows, the keys sound the bell and are dropped, all but the break key.
+void Terminal::showEndLines(const std::vector<std::string>& lines) {
+  endLines_ = lines;
+  noticeStale_ = true;
+}
+
+// While the notice shows, the keys sound the bell and are dropped, all but the break key; the
+// end's wait takes any key.
 void Terminal::refuseKeysUnderNotice() {
-  if (!noticeShown_) return;
+  if (!noticeShown_ || anyKeyWanted_) return;
   const std::size_t refused = decoder_.dropKeysOtherThan(kBreakKey);
   if (refused > 0) write(std::string(refused, escape::kBell));
 }

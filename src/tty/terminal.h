@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/display.h"
@@ -44,14 +45,17 @@ class Terminal final : public Display, public KeySource, private ByteWait {
 
   void present(const TextScreen& screen, CursorView cursor) override;
   void bell() override { bell_.ring(); }
+  void showEndLines(const std::vector<std::string>& lines) override;
 
   bool keyWaiting() override;
   Key readKey() override;
   void discardWaitingKeys() override;
+  void anyKeyWanted() override { anyKeyWanted_ = true; }
 
  private:
   void beforeKey() override;
   bool waitForBytes(int milliseconds) override;
+  void askCursorColour();
   void answerSignals();
   void readOnce();
   void write(std::string_view bytes);
@@ -74,6 +78,10 @@ class Terminal final : public Display, public KeySource, private ByteWait {
   bool guardsWindow_;
   bool noticeShown_ = false;  // the window-too-small notice, for noticeSize_
   TerminalSize noticeSize_{};
+  bool noticeStale_ = false;           // the end's lines came after the notice was written
+  std::vector<std::string> endLines_;  // shown with the notice while the end waits
+  bool anyKeyWanted_ = false;          // the end's wait: no key is refused any more
+  std::string ownCursorColour_;        // as the terminal answered, to give back at the end
 };
 
 }  // namespace tarvelo

@@ -123,6 +123,19 @@ void TerminalModes::install(std::size_t slot, int sig, void (*handler)(int)) {
   saved.installed = sigaction(sig, &action, nullptr) == 0;
 }
 
+void TerminalModes::replaceRestoreBytes(std::string_view restoreBytes) {
+  if (enteredModes.load() != this) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int sig : kEndingSignals) sigaddset(&held, sig);
+  sigaddset(&held, SIGTSTP);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  restoreSize_ = std::min(restoreBytes.size(), restoreBytes_.size());
+  std::copy_n(restoreBytes.begin(), restoreSize_, restoreBytes_.begin());
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void TerminalModes::enter(std::string_view restoreBytes) {
   TerminalModes* none = nullptr;
   if (!enteredModes.compare_exchange_strong(none, this)) return;

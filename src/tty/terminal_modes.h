@@ -31,6 +31,8 @@ class TerminalModes {
   // Raw mode and the handlers; `restoreBytes` (at most kLongestRestore) are written on every
   // way out. Only one TerminalModes of a process can be entered at a time.
   void enter(std::string_view restoreBytes);
+  // Other restore bytes for an entered TerminalModes, with the signals that write them held.
+  void replaceRestoreBytes(std::string_view restoreBytes);
   // Writes the restore bytes, then `lastBytes`, puts the modes found back and reinstates the
   // previous signal dispositions. Does nothing when not entered; safe to call more than once.
   void leave(std::string_view lastBytes = {});

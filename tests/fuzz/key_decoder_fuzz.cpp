@@ -36,7 +36,8 @@ struct Splitter {
 }  // namespace
 
 // Byte 0: bit 0 picks the erase character (127 or 8), bit 1 lets pieces time out (expirePartial
-// between pieces); bytes 1 and 2 seed the split; the rest are the terminal's bytes.
+// between pieces), bit 2 has the terminal's answers awaited (its cursor colour and device
+// attributes, taken as answers); bytes 1 and 2 seed the split; the rest are the terminal's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const std::uint8_t erase = (data[0] & 1) != 0 ? 8 : 127;
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Splitter splitter{0x9E3779B9u ^ (static_cast<std::uint32_t>(data[1]) << 8 | data[2])};
   const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
 
+  const bool answers = (data[0] & 4) != 0;
   KeyDecoder whole(erase);
+  if (answers) whole.awaitAnswers();
   whole.feed(bytes);
   std::vector<Key> wholeKeys;
   drain(whole, wholeKeys);
@@ -53,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   drain(whole, wholeKeys);
 
   KeyDecoder pieces(erase);
+  if (answers) pieces.awaitAnswers();
   std::vector<Key> pieceKeys;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = splitter.next(bytes.size() - at);

@@ -67,8 +67,8 @@ TEST(HostileTerminal, NoSizeReportedDrawsFor24By80) {
 }
 
 // Too small for the frame: the notice in its place, every key but the break key refused with
-// the bell, and the break key ending the run the ordinary way (once for "*Break*", once more for
-// the wait after it).
+// the bell, and the break key ending the run the ordinary way ("*Break*", then the wait after it,
+// which any key ends).
 TEST(HostileTerminal, TwentyByFiveShowsTheNoticeAndBreaksNormally) {
   PtyOptions options;
   options.rows = 5;

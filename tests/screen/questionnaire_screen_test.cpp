@@ -42,6 +42,7 @@ class Questionnaire : public ::testing::TestWithParam<TerminalKind> {
     if (GetParam().kitty) {
       options.environment["TERM"] = "xterm-kitty";
       options.backgroundColourErase = false;
+      options.cursorColourAnswer = "rgb:cccc/cccc/cccc";
     }
     return options;
   }

@@ -162,8 +162,8 @@ TEST(SmallAfterResize, HalfTypedLineWaitsThroughTheNoticeAndTypingGoesOn) {
   EXPECT_EQ(session.screen().bells(), 1);
 }
 
-// The break key ends the run under the notice, also in one read with refused keys; the shell's
-// prompt then starts on the row below it.
+// The break key ends the run under the notice, also in one read with refused keys; the end's
+// lines stand under the notice, and the shell's prompt then starts on the row below them.
 TEST(SmallAtTheEnd, BreakLeavesTheNoticeAndAFreshRowBelowIt) {
   PtyOptions options;
   options.rows = 20;
@@ -173,15 +173,22 @@ TEST(SmallAtTheEnd, BreakLeavesTheNoticeAndAFreshRowBelowIt) {
   session.type("ab\x03");
   ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 2; }))
       << session.screen().bells() << session.transcript();
-  ASSERT_TRUE(session.typeUntilExit(keys::CtrlC)) << session.transcript();
+  // One key after the wait's pause, as a person presses it, ends the wait.
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  ASSERT_TRUE(session.waitUntil([&] { return session.waitsForKey(); })) << session.transcript();
+  session.type("x");
+  ASSERT_TRUE(session.waitForExit()) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_TRUE(screenShows(session.screen(), R"(
  1|Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it
  2|larger.
- 3-20|
+ 3|
+ 4|*Break*
+ 5|Hit any key to return to system
+ 6-20|
  1-20:d*
 )", kLegend));
-  EXPECT_EQ(session.screen().cursor().row, 3);
+  EXPECT_EQ(session.screen().cursor().row, 6);
   EXPECT_EQ(session.screen().cursor().column, 1);
   EXPECT_TRUE(session.screen().cursor().visible);
 }

@@ -196,13 +196,14 @@ TEST(TerminalUnderTheProgram, TheAnyKeyWaitEndsWithALineBreak) {
 
 // The text cursor was set to the screen's light grey with the first frame, before any text, and
 // given back to the terminal's own colour after the last setting.
-void expectCursorColourGivenBack(const std::string& output, const std::string& label) {
-  const std::size_t set = output.find("\x1b]12;#AAAAAA\a");
+void expectCursorColourGivenBack(const std::string& output, const std::string& label,
+                                 std::string_view givenBackAs = escape::kDefaultCursorColour) {
+  const std::size_t set = output.find(escape::kLightGreyCursor);
   ASSERT_NE(set, std::string::npos) << label;
   EXPECT_LT(set, output.find("DEPRESSION TEST")) << label;
-  const std::size_t givenBack = output.rfind("\x1b]112;\a");
+  const std::size_t givenBack = output.rfind(givenBackAs);
   ASSERT_NE(givenBack, std::string::npos) << label;
-  EXPECT_GT(givenBack, output.rfind("\x1b]12;")) << label;
+  EXPECT_GT(givenBack, output.rfind(escape::kLightGreyCursor)) << label;
 }
 
 enum class Ending { Normal, Break, FatalReport };
@@ -243,7 +244,8 @@ struct EndCase {
   const char* lastText;
 };
 
-// Each way out, on a terminal with bce and a cursor colour reset (false) or on kitty (true).
+// Each way out, on a terminal with bce and a cursor colour reset (false) or on kitty (true),
+// which names its cursor colour when asked.
 class EveryEnd : public ::testing::TestWithParam<std::tuple<EndCase, bool>> {};
 
 TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
@@ -258,6 +260,7 @@ TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
     if (kitty) {
       options.environment["TERM"] = "xterm-kitty";
       options.backgroundColourErase = false;
+      options.cursorColourAnswer = "rgb:cccc/cccc/cccc";
     }
     PtySession session({TARVELO_BINARY}, options);
     endTheRun(session, c.ending);
@@ -279,8 +282,10 @@ TEST_P(EveryEnd, LeavesAFreshRowBelowTheFrame) {
     EXPECT_EQ(screen.rowText(freshRow), "$") << label;
     expectModesAsFound(session, label);
     if (kitty) {
-      EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << label;
-      EXPECT_EQ(endBytesFaults(session.output(), restore), "") << label;
+      // Its entry has no cursor colour reset; asked, kitty names its colour and gets it back.
+      const std::string own = escape::cursorColour("rgb:cccc/cccc/cccc");
+      expectCursorColourGivenBack(session.output(), label, own);
+      EXPECT_EQ(endBytesFaults(session.output(), restore + own), "") << label;
     } else {
       expectCursorColourGivenBack(session.output(), label);
       EXPECT_EQ(
@@ -308,9 +313,19 @@ TEST(TerminalUnderTheProgram, NoCursorColourOnTheLinuxConsoleOrWithoutColour) {
     PtyOptions options;
     options.environment = {{name, value}};
     PtySession session({TARVELO_BINARY}, options);
-    endTheRun(session, Ending::Break);
+    // The Linux console names no cursor colour: the cursor is drawn in its cell, the terminal's
+    // own hidden, so the prompt is known by its text.
+    ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+    ASSERT_TRUE(session.waitUntil([&] { return session.waitsForKey(); }));
+    session.type("\x03");
+    ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+    ASSERT_TRUE(session.typeUntilExit("x"));
     EXPECT_TRUE(session.screen().contains("*Break*")) << name << session.transcript();
-    EXPECT_EQ(session.output().find("\x1b]"), std::string::npos) << name;
+    // Nothing sets the cursor's colour; where there are colours, the terminal is asked for it.
+    std::string output = session.output();
+    if (const std::size_t asked = output.find(escape::kCursorColourQuery); asked != std::string::npos)
+      output.erase(asked, escape::kCursorColourQuery.size());
+    EXPECT_EQ(output.find("\x1b]"), std::string::npos) << name;
   }
 }
 

@@ -56,7 +56,8 @@ std::vector<unsigned long long> blockedSystemCall(pid_t pid) {
 }  // namespace
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
-    : emulator_(options.rows, options.columns, options.utf8Emulator) {
+    : emulator_(options.rows, options.columns, options.utf8Emulator),
+      cursorColourAnswer_(options.cursorColourAnswer) {
   if (!options.backgroundColourErase) emulator_.withoutBackgroundColourErase();
   winsize size{};
   if (!options.sizeUnknown) {
@@ -119,6 +120,9 @@ std::size_t PtySession::pump(std::chrono::milliseconds wait) {
   if (got <= 0) return 0;
   const std::string_view bytes(buffer, static_cast<std::size_t>(got));
   output_.append(bytes);
+  // Before libvterm answers the device attributes asked next, as a terminal answers in order.
+  if (cursorColourAnswer_ && bytes.find("\x1b]12;?\a") != std::string_view::npos)
+    type("\x1b]12;" + *cursorColourAnswer_ + "\x1b\\");
   emulator_.feed(bytes);
   lastActivity_ = Clock::now();
   return bytes.size();

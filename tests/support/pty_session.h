@@ -77,6 +77,9 @@ struct PtyOptions {
   // The pty reports no size (0 by 0, as a serial line or a bare container console does), the
   // emulator keeping rows by columns.
   bool sizeUnknown = false;
+  // The terminal answers the question for its cursor colour (OSC 12 ; ?) with this one, as
+  // kitty, st and xterm do; libvterm answers only the device attributes.
+  std::optional<std::string> cursorColourAnswer;
 };
 
 // How long the program must have written nothing, after the last key, signal or resize, before a
@@ -163,6 +166,7 @@ class PtySession {
   bool idleForGood();
 
   Emulator emulator_;
+  std::optional<std::string> cursorColourAnswer_;
   int master_ = -1;
   int slave_ = -1;  // held open so that output stays readable after the program ends
   std::unique_ptr<testing::StartedProgram> program_;

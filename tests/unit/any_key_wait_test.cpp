@@ -54,6 +54,8 @@ class ConsoleOnlyBackEnd final : public ConsoleBackEnd, Display, KeySource {
 
   void present(const TextScreen& screen, CursorView) override { lastFrame_ = captureOf(screen); }
   void bell() override {}
+  void showEndLines(const std::vector<std::string>& lines) override { endLines = lines; }
+  void anyKeyWanted() override { anyKeyWantedAt = read.size(); }
 
   bool keyWaiting() override {
     if (next_ == keys_.size()) return false;
@@ -79,6 +81,8 @@ class ConsoleOnlyBackEnd final : public ConsoleBackEnd, Display, KeySource {
   int pauses = 0;
   int restores = 0;
   ScreenCapture frameAtPause;
+  std::vector<std::string> endLines;  // as the display was given them
+  std::size_t anyKeyWantedAt = 0;     // the keys read by then
   std::string read;       // every key read, in order
   std::string discarded;  // every key thrown away unread
 
@@ -111,16 +115,20 @@ TEST(AnyKeyWait, OnlyAKeyTypedAfterThePauseEndsIt) {
     std::vector<TypedKey> keys;
     int status;
     const char* frameAtPause;
+    std::vector<std::string> endLines;
   } cases[] = {
       {"break key", typed("\x03") + aroundTheWait, 0, R"(
         23|           To begin, push <ENTER> *Break*
-        24|Hit any key to return to system)"},
+        24|Hit any key to return to system)",
+       {"*Break*", "Hit any key to return to system"}},
       {"overflow while scoring",
        typed("\r0\r0\r0\r0\r0\r0\r0\r0\r0\r-40000\r") + aroundTheWait, 1, R"(
          1|
          2|Overflow in module TARVELO  at address 1A2F:0240
          3|
-         4|Hit any key to return to system)"},
+         4|Hit any key to return to system)",
+       {"", "Overflow in module TARVELO  at address 1A2F:0240", "",
+        "Hit any key to return to system"}},
   };
   for (const auto& c : cases) {
     ConsoleOnlyBackEnd backEnd(c.keys);
@@ -130,6 +138,9 @@ TEST(AnyKeyWait, OnlyAKeyTypedAfterThePauseEndsIt) {
     EXPECT_EQ(backEnd.discarded, "BD") << c.name;
     ASSERT_FALSE(backEnd.read.empty()) << c.name;
     EXPECT_EQ(backEnd.read.back(), 'L') << c.name << ": read " << backEnd.read;
+    // What a terminal too small for the frame shows instead, and that it refuses no key now.
+    EXPECT_EQ(backEnd.endLines, c.endLines) << c.name;
+    EXPECT_EQ(backEnd.anyKeyWantedAt, backEnd.read.size() - 1) << c.name;
     EXPECT_GE(backEnd.restores, 1) << c.name;
   }
 }

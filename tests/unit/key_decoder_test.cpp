@@ -322,9 +322,6 @@ TEST(KeyDecoder, ExpiredPartialsAreDroppedOrBecomeEsc) {
   decoder.feed("\x1B[1;5");  // cut off: dropped, never typed
   decoder.expirePartial();
   EXPECT_EQ(decoder.nextKey(), std::nullopt);
-  decoder.feed("\xE2\x94");
-  decoder.expirePartial();
-  EXPECT_EQ(decoder.nextKey(), std::nullopt);
   decoder.feed("b");
   EXPECT_EQ(decoder.nextKey(), ch('b'));
 
@@ -338,6 +335,38 @@ TEST(KeyDecoder, ExpiredPartialsAreDroppedOrBecomeEsc) {
   EXPECT_EQ(decoder.nextKey(), std::nullopt);
   decoder.feed("1");
   EXPECT_EQ(decoder.nextKey(), ch('1'));
+}
+
+// What an 8-bit terminal sends for é or à is a lead byte of UTF-8 that nothing completes: when
+// the wait runs out, each held byte counts on its own, as Latin-1, like any byte that cannot go
+// on. Never dropped: a character or, where the set has none, a refusal with the bell.
+TEST(KeyDecoder, ACharacterCutOffByTheWaitCountsByteByByte) {
+  const struct {
+    std::vector<std::string> reads;  // the wait runs out after each
+    std::vector<Key> keys;
+  } cases[] = {
+      {{"\xE9", "\r"}, {ch(130), ch(13)}},                      // é, then Enter
+      {{"\xE0", "1"}, {ch(133), ch('1')}},                       // à, then a digit
+      {{"\xC3"}, {k("Unmappable")}},                            // Ã: not in the set
+      {{"\xF1"}, {ch(164)}},                                     // ñ, a lead of four bytes
+      {{"\xE2\x94", "x"}, {ch(131), k("Unmappable"), ch('x')}},  // â, then a lone 0x94
+      {{"\xF0\x9F\x98"}, {k("Unmappable"), k("Unmappable"), k("Unmappable")}},
+      {{"\x1B\xE9"}, {k("Other")}},                              // Alt+é: of no use
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (const std::string& bytes : c.reads) {
+      decoder.feed(bytes);
+      if (decoder.hasPartial()) decoder.expirePartial();
+      while (auto key = decoder.nextKey()) keys.push_back(*key);
+    }
+    EXPECT_FALSE(decoder.hasPartial());
+    ASSERT_EQ(keys.size(), c.keys.size()) << ::testing::PrintToString(c.reads);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i], c.keys[i]) << ::testing::PrintToString(c.reads) << ": got "
+                                    << describe(keys[i]) << ", want " << describe(c.keys[i]);
+  }
 }
 
 }  // namespace

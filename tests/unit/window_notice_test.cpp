@@ -75,5 +75,37 @@ TEST(WindowNotice, AFortyColumnModelAsksForFortyColumns) {
                                       "40 x 24. This one is 40 x 20. Please", "make it larger."}));
 }
 
+// At the end's wait the end's own lines stand under the notice; a narrow window wraps them, and
+// where the notice leaves no room they stand alone, their last rows when even they do not fit.
+TEST(WindowNotice, TheEndsLinesUnderTheNotice) {
+  const std::vector<std::string> report = {"", "Overflow in module TARVELO  at address 1A2F:0240",
+                                           "", "Hit any key to return to system"};
+  const struct {
+    int rows, columns;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {8,
+       60,
+       {"Tarvelo needs a window of at least 80 x 24. This one is", "60 x 8. Please make it larger.",
+        "", "Overflow in module TARVELO  at address 1A2F:0240", "",
+        "Hit any key to return to system"}},
+      {5,
+       60,
+       {"Window too small: needs 80 x 24, has 60 x 5.", "",
+        "Overflow in module TARVELO  at address 1A2F:0240", "", "Hit any key to return to system"}},
+      {4,
+       60,
+       {"Overflow in module TARVELO  at address 1A2F:0240", "", "Hit any key to return to system"}},
+      {2, 30, {"Hit any key to return to", "system"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(windowNoticeLines(TerminalSize{24, 80}, TerminalSize{c.rows, c.columns}, report),
+              c.lines)
+        << c.columns << "x" << c.rows;
+  }
+  EXPECT_EQ(windowNoticeLines(TerminalSize{24, 80}, TerminalSize{5, 80}, {}),
+            windowNoticeLines(TerminalSize{24, 80}, TerminalSize{5, 80}));
+}
+
 }  // namespace
 }  // namespace tarvelo

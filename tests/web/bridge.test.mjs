@@ -12,6 +12,7 @@ const suite = pageSuite();
 const views = {
   console: (session, line) => session.answer(line),
   plain: async (session, line) => {
+    await session.openField();
     await session.page.$eval('#answer-text', (field, text) => { field.value = text; }, line);
     await session.click('::-p-aria(Send)');
   },

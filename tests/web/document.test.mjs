@@ -8,10 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { pageDir, PageSession, pageSuite, phone } from './harness.mjs';
-
-const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
-  path.join(pageDir, '../screenshots'));
+import { PageSession, pageSuite, phone, screenshotsDir } from './harness.mjs';
 
 const suite = pageSuite();
 

@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, finishButton, launchBrowser, PageSession, phone, resultPlaceInPage, results, servePage,
+  answered, assertHelpInSight, finishButton, focusInPage, launchBrowser, PageSession, phone,
+  resultPlaceInPage, results, servePage, statements,
 } from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
 
@@ -59,18 +60,53 @@ for (const [engine, launch] of Object.entries(engines)) {
       for (const [index, result] of results.entries()) {
         if (index > 0) await session.tap('Take the test again');
         assert.equal((await session.logLines())[0], 'DEPRESSION TEST');
+        if (index > 0) assert.equal(await session.evaluate(focusInPage), 'question: To begin, push <ENTER>');
         await session.tap('Continue');
+        // After each answer the focus is on the question asked, then on the result: a screen
+        // reader reads on from there, never from nothing.
+        const focus = [await session.evaluate(focusInPage)];
         for (const answer of result.answers) {
           await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+          focus.push(await session.evaluate(focusInPage));
         }
+        assert.deepEqual(focus, [
+          ...statements.map((statement, index) => `question: Statement ${index + 1} of 10 ${statement}`),
+          `result: ${result.verdict}`]);
         const log = await session.logLines();
         assert.ok(log.includes(result.verdict), `${result.verdict}: ${log.join(' | ')}`);
         assertHelpInSight(await session.evaluate(resultPlaceInPage), `${engine}, ${result.name}`);
         assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
         await session.tap(finishButton);
         assert.equal(await session.prompt(), '', 'the run has ended');
+        assert.equal(await session.evaluate(focusInPage), 'BUTTON: Take the test again');
       }
       assert.deepEqual(await session.troubles(), []);
+      await session.close();
+    });
+
+    test('the plain view: answers typed in the field, each sent by Enter once', async () => {
+      // A query of its own: WebKit's one window would take a fragment alone as a move within
+      // the page left by the test before.
+      const session = await browser.open(server.url + '?typed#plain');
+      await session.tap('Continue');
+      await session.evaluate(() => document.getElementById('type-instead').click());
+      const answers = [...results[2].answers];
+      for (const [index, answer] of answers.entries()) {
+        await session.answer(answer);
+        if (index === answers.length - 1) break;
+        // The field keeps the focus; the question asked is told politely.
+        const shown = await session.evaluate(() => ({
+          prompt: document.getElementById('prompt').textContent,
+          field: document.activeElement.id,
+          news: document.getElementById('asked-news').textContent,
+        }));
+        assert.deepEqual(shown, { prompt: statements[index + 1], field: 'answer-text',
+          news: `Statement ${index + 2} of 10. ${statements[index + 1]}` }, `after ${index + 1}`);
+      }
+      const lines = (await session.logLines()).filter((line) => /^\d+\. /.test(line));
+      assert.deepEqual(lines, answers.map((answer, index) => answered(index, answer)));
+      assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
+      assert.equal(await session.evaluate(focusInPage), `result: ${results[2].verdict}`);
       await session.close();
     });
   });

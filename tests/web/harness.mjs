@@ -18,6 +18,10 @@ import puppeteer from 'puppeteer-core';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = path.resolve(process.env.TARVELO_PAGE_DIR ?? path.join(repository, 'build-web/page'));
 export const transcriptsDir = path.join(repository, 'tests/transcripts');
+// Where the tests keep the README's screenshots: build-web/screenshots/ by default;
+// TARVELO_SCREENSHOTS=docs refreshes the kept ones.
+export const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
+  path.join(pageDir, '../screenshots'));
 
 // The renderer of the help lines (scripts/help-lines), and the lines the page is built with.
 export const helpLinesScript = path.join(repository, 'scripts/help-lines');
@@ -37,6 +41,24 @@ export const cga = {
   lightBlue: '#5555ff', lightGreen: '#55ff55', lightCyan: '#55ffff', lightRed: '#ff5555',
   lightMagenta: '#ff55ff', yellow: '#ffff55', white: '#ffffff',
 };
+
+// The ten statements as the program asks them.
+export const statements = [
+  '1. I feel downhearted, blue and sad.',
+  "2. I don't enjoy the things that I used to do.",
+  '3. I feel others would be better off if I were dead.',
+  '4. I feel that I am not useful or needed.',
+  '5. I notice that I am losing weight.',
+  '6. I have trouble sleeping through the night.',
+  "7. I am restless and can't keep still.",
+  "8. My mind isn't as clear as it used to be.",
+  '9. I get tired for no reason.',
+  '10. I feel hopeless about the future.',
+];
+
+// A statement's line once answered, as the program writes it: its prompt (the first three end
+// in a blank) and the answer.
+export const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
 
 // The plain view's button for the exit prompt's Enter.
 export const finishButton = 'Finish (the result stays on this page)';
@@ -224,6 +246,18 @@ export function logLinesInPage() {
 export function promptInPage() {
   const form = document.getElementById('answer-form');
   return form.hidden ? '' : document.getElementById('prompt').textContent;
+}
+
+// In the page: where the focus is, as a screen reader starts to read there: the plain view's
+// question (its progress and prompt), its result (the verdict), the document, or another element
+// by its text.
+export function focusInPage() {
+  const element = document.activeElement;
+  if (!element || element === document.body) return 'the document';
+  const text = (shown) => shown.innerText.replace(/\s+/g, ' ').trim();
+  if (element.id === 'question') return `question: ${text(element)}`;
+  if (element.classList.contains('result')) return `result: ${text(element.querySelector('.verdict'))}`;
+  return `${element.tagName}: ${text(element)}`;
 }
 
 // In the page: what a tap on the plain view changes (the view shown, its log, the line asked
@@ -472,9 +506,12 @@ export class PageSession {
     return this.page.evaluate(logLinesInPage);
   }
 
-  // Opens the plain view's field for a typed answer, as a person taps "Type an answer instead".
+  // Opens the plain view's field for a typed answer, as a person taps (on a phone) or clicks
+  // "Type an answer instead".
   async openField() {
-    if (await this.page.$eval('#typed-answer', (typed) => typed.hidden)) await this.page.tap('#type-instead');
+    if (!await this.page.$eval('#typed-answer', (typed) => typed.hidden)) return;
+    if (this.page.viewport()?.hasTouch) await this.page.tap('#type-instead');
+    else await this.page.click('#type-instead');
   }
 
   // The line the program waits on, as the label of the answer form.

@@ -3,7 +3,7 @@
 // the text without JavaScript, the message without WebAssembly, the panel's template, the plain
 // view's alert at the serious verdict, and the data the page's scripts read.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -80,6 +80,7 @@ describe('another file of help lines put into the page', () => {
   async function helpShown(place) {
     if (place.answers) {
       const session = await PageSession.open(browser, server.url + place.fragment);
+      await session.openField();
       for (const answer of place.answers) {
         await session.page.$eval('#answer-text', (field, text) => { field.value = text; }, answer);
         await session.click('::-p-aria(Send)');
@@ -108,6 +109,37 @@ describe('another file of help lines put into the page', () => {
       }
       for (const text of defaults.texts) assert.ok(!help.text.includes(text), `no ${text}`);
       for (const link of defaults.links) assert.ok(!help.links.includes(link), `no ${link}`);
+    });
+  }
+});
+
+// A file the script cannot render as help is refused with the fault named, the page untouched.
+describe('a file of help lines with a fault', () => {
+  const line = clinicLines[0];
+  const cases = [
+    { name: 'no line at all', lines: [], fault: /not an array of at least one line/ },
+    { name: 'a primary line with no number to call', lines: [{ ...line, call: undefined }],
+      fault: /line 1: the primary line needs a number to call/ },
+    { name: 'a number in words', lines: [{ ...line, text: 'TALK' }],
+      fault: /line 1: text is not a phone number: "TALK"/ },
+    { name: 'no source', lines: [line, { ...clinicLines[1], source: undefined }],
+      fault: /line 2: no source/ },
+    { name: 'an address that is not https', lines: [{ ...line, web: 'http://clinic.example' }],
+      fault: /line 1: web is not an https address/ },
+  ];
+  for (const c of cases) {
+    test(c.name, () => {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-help-lines-'));
+      const page = path.join(folder, 'index.html');
+      fs.copyFileSync(path.join(pageDir, 'index.html'), page);
+      const file = path.join(folder, 'lines.json');
+      fs.writeFileSync(file, JSON.stringify(c.lines));
+      const run = spawnSync(helpLinesScript, [folder, file], { encoding: 'utf8' });
+      const untouched = fs.readFileSync(page, 'utf8') === fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+      fs.rmSync(folder, { recursive: true, force: true });
+      assert.equal(run.status, 1);
+      assert.match(run.stderr, c.fault);
+      assert.ok(untouched, 'the page as it was');
     });
   }
 });

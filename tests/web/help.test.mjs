@@ -9,11 +9,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, cga, decodePng, finishButton, pageDir, PageSession, pageSuite, phone, resultPlaceInPage, results,
+  assertHelpInSight, cga, decodePng, finishButton, PageSession, pageSuite, phone, resultPlaceInPage, results,
+  screenshotsDir,
 } from './harness.mjs';
-
-const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
-  path.join(pageDir, '../screenshots'));
 
 async function screenshot(session, name, options = {}) {
   fs.mkdirSync(screenshotsDir, { recursive: true });

@@ -10,8 +10,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession, pageSuite, phone,
-  resultPlaceInPage, results, viewStateInPage,
+  answered, assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession,
+  pageSuite, phone, resultPlaceInPage, results, statements, viewStateInPage,
 } from './harness.mjs';
 
 // The README's picture of the plain view on a phone: build-web/screenshots/ by default;
@@ -21,23 +21,7 @@ const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
 
 const suite = pageSuite();
 
-const statements = [
-  '1. I feel downhearted, blue and sad.',
-  "2. I don't enjoy the things that I used to do.",
-  '3. I feel others would be better off if I were dead.',
-  '4. I feel that I am not useful or needed.',
-  '5. I notice that I am losing weight.',
-  '6. I have trouble sleeping through the night.',
-  "7. I am restless and can't keep still.",
-  "8. My mind isn't as clear as it used to be.",
-  '9. I get tired for no reason.',
-  '10. I feel hopeless about the future.',
-];
-
 const openPhone = () => PageSession.open(suite.browser, suite.server.url, phone);
-
-// A statement's line once answered: its prompt (the first three end in a blank) and the answer.
-const answered = (index, answer) => statements[index] + (index < 3 ? ' ' : '') + answer;
 
 // How a run ends, whatever way the answers were given.
 async function assertResult(session, result) {
@@ -118,6 +102,7 @@ describe('plain view on a phone', () => {
     const small = { ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } };
     const session = await PageSession.open(suite.browser, suite.server.url, small);
     await session.tap('Continue');
+    // Up to the last statement: the result then takes the place in sight.
     const answers = [...results[1].answers];
     for (const answer of answers.slice(0, -1)) {
       await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
@@ -208,23 +193,26 @@ describe('plain view on a phone', () => {
     await session.close();
   });
 
-  test('the serious verdict and its help are an alert, the phone numbers links, nothing blinks', async () => {
+  test('the serious verdict and its help are one alert, the phone numbers links, nothing blinks', async () => {
     const session = await openPhone();
     await session.tap('Continue');
     for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+    const alerts = await session.page.$$eval('[role="alert"]', (elements) => elements
+      .filter((element) => element.getBoundingClientRect().height > 0).map((element) => ({
+        first: element.firstElementChild.textContent,
+        panel: Boolean(element.querySelector('.help-panel .help-call[href^="tel:"]')),
+      })));
+    assert.deepEqual(alerts, [{ first: results[2].verdict, panel: true }]);
     const alert = await session.page.$eval('[role="alert"]', (element) => ({
       text: element.textContent,
       links: [...element.querySelectorAll('a')].map((link) => link.getAttribute('href')),
-      shown: element.getBoundingClientRect().height > 0,
     }));
-    assert.match(alert.text, /You have made a very serious statement and should seek immediate/);
     for (const line of defaultHelpLines) assert.ok(alert.text.includes(line.name), line.name);
     assert.match(alert.text, /Elsewhere, call your local emergency number or a local crisis line\./,
       'the way to help where no line is listed');
     const helpNumbers = [...new Set(defaultHelpLines.flatMap(numberLinks))].sort();
     assert.deepEqual([...new Set(alert.links.filter((href) => /^(tel|sms):/.test(href)))].sort(),
       helpNumbers);
-    assert.ok(alert.shown);
     const everywhere = await session.page.$$eval('a[href^="tel:"], a[href^="sms:"]', (links) =>
       [...new Set(links.map((link) => link.getAttribute('href')))].sort());
     assert.deepEqual(everywhere, helpNumbers);

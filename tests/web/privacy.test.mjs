@@ -30,6 +30,9 @@ async function runToTheEndAndAgain(session) {
 async function runPlainToTheEndAndAgain(session) {
   await session.tap('Continue');
   for (const answer of '0010000000') await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+  // The answers kept for a change live in the page's memory only.
+  await session.tap('Change my last answer');
+  await session.tap('NO (0)');
   await session.tap(finishButton);
   await session.tap('Take the test again');
   await session.tap('Continue');
