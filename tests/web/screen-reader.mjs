@@ -31,28 +31,45 @@ if orca.debug.debugFile:
     orca.debug.debugFile.reconfigure(line_buffering=True)
 `;
 
+// Signals a process started here and what it started: its group, or Xvfb alone (which comes from
+// the WebKit tests' starter, as a plain child).
+function signalProcess(child, name) {
+  try {
+    process.kill(child.spawnargs[0] === 'Xvfb' ? child.pid : -child.pid, name);
+  } catch {
+    // It has gone.
+  }
+}
+
+// Groups still running when the test process ends (a test cancelled, an error) are ended with it,
+// and the desktops' folders removed.
+const running = new Set();
+const folders = new Set();
+process.on('exit', () => {
+  for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true });
+  for (const child of running) signalProcess(child, 'SIGKILL');
+});
+
+function keepTrack(child) {
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+  return child;
+}
+
 // A process of its own group, so that stopping it also stops what it started (the buses that
 // D-Bus activates, speech-dispatcher's synthesis module).
 function startGroup(command, args, { env, stdio = 'ignore' } = {}) {
   const child = spawn(command, args, { env, stdio, detached: true });
   child.on('error', () => {});
-  return child;
+  return keepTrack(child);
 }
 
 async function stopGroup(child) {
   if (!child || child.exitCode !== null || child.signalCode !== null) return;
   const ended = new Promise((resolve) => child.once('exit', resolve));
-  // Xvfb comes from the WebKit tests' starter, as a plain child.
-  const signal = (name) => {
-    try {
-      process.kill(child.spawnargs[0] === 'Xvfb' ? child.pid : -child.pid, name);
-    } catch {
-      // It has gone.
-    }
-  };
-  signal('SIGTERM');
+  signalProcess(child, 'SIGTERM');
   if (await Promise.race([ended.then(() => true), sleep(3000).then(() => false)])) return;
-  signal('SIGKILL');
+  signalProcess(child, 'SIGKILL');
   await ended;
 }
 
@@ -66,16 +83,13 @@ async function waitFor(check, what, timeout = 20000) {
 }
 
 // Orca's debug file: each utterance is a line "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" with,
-// after the text, the voice it is spoken in (a dict, or nothing).
+// after the text, the voice it is spoken in (a dict, a list of them, or nothing).
 export function utterancesIn(debugText) {
   const utterances = [];
   for (const line of debugText.split('\n')) {
     const found = /^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)$/.exec(line);
     if (!found) continue;
-    let text = found[1];
-    const voice = text.search(/' ?\{[^']*'[^]*\}\s*$/);
-    text = voice >= 0 ? text.slice(0, voice) : text.replace(/'\s*$/, '');
-    utterances.push(text.trim());
+    utterances.push(found[1].replace(/' ?(?:\{.*\}|\[.*\])?\s*$/, '').trim());
   }
   return utterances.filter((text) => text !== '');
 }
@@ -111,6 +125,7 @@ async function startOrca(env, preferences, debugFile) {
 // Starts the desktop; resolves once Orca has said that it is on.
 export async function startScreenReaderDesktop() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelo-orca-'));
+  folders.add(folder);
   const home = path.join(folder, 'home');
   const runtime = path.join(folder, 'runtime');
   const speechConfig = path.join(folder, 'speech-dispatcher');
@@ -132,11 +147,12 @@ export async function startScreenReaderDesktop() {
     async stop() {
       for (const child of processes.reverse()) await stopGroup(child);
       fs.rmSync(folder, { recursive: true, force: true });
+      folders.delete(folder);
     },
   };
   try {
     const xvfb = await startXvfb();
-    processes.push(xvfb.server);
+    processes.push(keepTrack(xvfb.server));
     const env = {
       PATH: process.env.PATH, LANG: 'C.UTF-8', HOME: home, DISPLAY: xvfb.display,
       XDG_CONFIG_HOME: path.join(home, '.config'), XDG_DATA_HOME: path.join(home, '.local/share'),
@@ -330,10 +346,12 @@ export class SpokenSession {
     return this.press('space', `Space on "${name}"`);
   }
 
-  // The run as text, a paragraph per key: the key, then each utterance on a line of its own.
+  // The run as text, a paragraph per key: the key, then each utterance on a line of its own
+  // (the page server's port left out).
   transcript() {
     return this.steps.map((step) => [`[${step.key}]`,
-      ...step.spoken.map((text) => `  ${text}`)].join('\n')).join('\n') + '\n';
+      ...step.spoken.map((text) => `  ${text.replace(/127\.0\.0\.1:\d+/g, '127.0.0.1')}`)]
+      .join('\n')).join('\n') + '\n';
   }
 
   async close() {

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { promptInPage, results, servePage } from './harness.mjs';
-import { SpokenSession, startScreenReaderDesktop } from './screen-reader.mjs';
+import { SpokenSession, startScreenReaderDesktop, utterancesIn } from './screen-reader.mjs';
 
 const transcriptsDir = process.env.TARVELO_SPEECH_TRANSCRIPTS;
 const serious = results.find((result) => result.name === 'serious statement');
@@ -18,6 +18,39 @@ const answerButton = { 1: 'YES (1)', 0: 'NO (0)' };
 
 // Speech compared as words: Orca's spacing and line breaks aside.
 const words = (text) => text.replace(/\s+/g, ' ').trim();
+const said = (step) => words(step.spoken.join(' '));
+
+// What Orca may say as the focus goes from the question to the result, before it reads the
+// alert: the question's group (a panel to Orca) and the form left, and the alert's role as each
+// engine gives it (Chromium's notification).
+const beforeAlert = ['leaving panel.', 'leaving form.', 'alert.', 'notification.'];
+
+// Known limitations of an engine, outside the page.
+const toldOnceLimit = {
+  chromium: 'Chromium 156 with Orca 43 announces every part of an alert again after the whole, ' +
+    'in no fixed order, even for an alert built whole before it enters the document',
+};
+// Chromium 156 with Orca 43 may also speak a part of the alert (a number, a line of its help)
+// before the whole: such parts, and nothing else, may come before it there.
+const partsFirstLimit = { chromium: true };
+const readBackLimit = {
+  chromium: 'Chromium 156 with Orca 43: Up from a focused alert leaves the log for the heading ' +
+    'above it; the same lines without role="alert" around the result are read back one by one',
+};
+
+test("Orca's debug file read as utterances: quotes in the text, the voice after it", () => {
+  const debug = [
+    "18:35:54.105671 - SPEECH OUTPUT: 'Screen reader on.'{'established': False}",
+    '18:35:54.107155 - SPEECH DISPATCHER: Speaking \'<speak>Screen reader on.</speak>\'',
+    "                  ORCA rate 5.0, pitch 5.0",
+    "18:36:26.099608 - SPEECH OUTPUT: 'tab ' {'established': False}",
+    "18:36:27.000001 - SPEECH OUTPUT: '2. I don't enjoy the things that I used to do.'",
+    "18:36:28.000001 - SPEECH OUTPUT: '127.0.0.1:44007/#plain'[{'established': False}]",
+    "18:36:29.000001 - SPEECH OUTPUT: ''{'established': False}",
+  ].join('\n');
+  assert.deepEqual(utterancesIn(debug), ['Screen reader on.', 'tab',
+    "2. I don't enjoy the things that I used to do.", '127.0.0.1:44007/#plain']);
+});
 
 for (const engine of ['firefox', 'chromium']) {
   describe(`Orca in ${engine}`, { timeout: 240000 }, () => {
@@ -37,6 +70,11 @@ for (const engine of ['firefox', 'chromium']) {
           run.answers.push(await session.answer(answerButton[answer]));
         }
         run.verdict = run.answers.at(-1);
+        // Reading back up the log from the result, line by line, to statement 4.
+        run.readBack = { spoken: [] };
+        for (let line = 0; line < 8; line += 1) {
+          run.readBack.spoken.push(...(await session.press('Up')).spoken);
+        }
       } finally {
         if (transcriptsDir) {
           fs.mkdirSync(transcriptsDir, { recursive: true });
@@ -52,10 +90,40 @@ for (const engine of ['firefox', 'chromium']) {
       await desktop?.stop();
     });
 
-    test('Orca reads the page: the first statement is spoken', () => {
-      assert.equal(run.statements.length, 10);
-      const everything = words(session.steps.flatMap((step) => step.spoken).join(' '));
-      assert.ok(everything.includes(run.statements[0]), session.transcript());
+    test('after each answer the next statement is spoken, with its place', () => {
+      for (let answered = 1; answered < 10; answered += 1) {
+        const heard = said(run.answers[answered - 1]);
+        assert.ok(heard.includes(`Statement ${answered + 1} of 10`) &&
+          heard.includes(run.statements[answered]),
+        `after statement ${answered}: "${heard}", not "${run.statements[answered]}"`);
+      }
     });
+
+    test('the serious verdict is told first, with its help', () => {
+      const spoken = run.verdict.spoken.filter((text) => text !== 'space');
+      const at = spoken.findIndex((text) => text.includes(serious.verdict));
+      assert.ok(at >= 0, `the verdict: ${spoken.join(' | ')}`);
+      const whole = spoken[at];
+      const first = spoken.slice(0, at).filter((text) => !beforeAlert.includes(text) &&
+        !(partsFirstLimit[engine] && whole.includes(text)));
+      assert.deepEqual(first, [], spoken.join(' | '));
+      assert.match(words(spoken.slice(at).join(' ')), /Call 988.*Text 988/);
+    });
+
+    test('the serious verdict is told once', { skip: toldOnceLimit[engine] }, () => {
+      const spoken = run.verdict.spoken;
+      assert.equal(spoken.filter((text) => text.includes(serious.verdict)).length, 1,
+        spoken.join(' | '));
+    });
+
+    test('no answer is spoken glued to its statement', () => {
+      const everything = session.steps.flatMap((step) => step.spoken);
+      assert.deepEqual(everything.filter((text) => /[a-z][.!?][01]\b/.test(text)), []);
+    });
+
+    test('the log read back up from the result: each statement, then its answer',
+      { skip: readBackLimit[engine] }, () => {
+        assert.ok(said(run.readBack).includes('or needed. Your answer: 0'), said(run.readBack));
+      });
   });
 }
