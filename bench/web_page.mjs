@@ -3,19 +3,32 @@
 // time from a key event to its echo in that buffer. Then the plain view on a phone: the bytes of
 // the files it loads, the bytes sent before the first statement is shown, the time to the title
 // text, and Lighthouse's scores, largest paint and layout shift with its mobile settings
-// (simulated slow 4G and a slower processor, in the same Chromium). Prints rows in the format of
-// bench/run's table; exit status 2 when a goal is missed.
+// (simulated slow 4G and a slower processor, in the same Chromium). Then a slow phone for real
+// (the emulated phone, its processor slowed 4 x, DevTools' slow 4G network and no cache) on a
+// server that compresses as common ones do: in each view the time to the crisis text painted and
+// to the first statement answerable, the bytes loaded before that statement (the files' own
+// sizes, and as sent with gzip), and Lighthouse's mobile performance and largest paint. Prints
+// rows in the format of bench/run's table; exit status 2 when a goal is missed.
 //   node bench/web_page.mjs        (after scripts/build-web)
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import lighthouse from 'lighthouse';
 
-import { launchBrowser, pageDir, PageSession, phone, servePage } from '../tests/web/harness.mjs';
+import {
+  launchBrowser, pageDir, PageSession, phone, recordTroubles, servePage, settledInPage, watchThePage,
+} from '../tests/web/harness.mjs';
 
 const loads = 15;
 const keys = 120;
 const lighthouseRuns = 3;
+const slowLoads = 5;
+
+// DevTools' "Slow 4G", which is Lighthouse's mobile network with DevTools' factors: 562.5 ms a
+// request, 1.47 Mbit/s down, 675 kbit/s up (in bytes a second).
+const slow4g = { latency: 562.5, download: (1474.56 * 1024) / 8, upload: (675 * 1024) / 8 };
+const slowProcessor = 4;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -23,10 +36,20 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// The page files a server was asked for, and their own sizes added up.
+function filesAsked(pageServer) {
+  const files = [...new Set(pageServer.requests.map((url) => new URL(url, pageServer.url).pathname))];
+  const bytes = files.reduce((total, name) =>
+    total + fs.statSync(path.join(pageDir, name === '/' ? 'index.html' : name)).size, 0);
+  return { files, bytes };
+}
+
+// The page's own files, without the compressed copies that a server may send in their place.
 function folderBytes(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).reduce((total, entry) => {
     const file = path.join(dir, entry.name);
-    return total + (entry.isDirectory() ? folderBytes(file) : fs.statSync(file).size);
+    if (entry.isDirectory()) return total + folderBytes(file);
+    return total + (/\.(gz|br)$/.test(entry.name) ? 0 : fs.statSync(file).size);
   }, 0);
 }
 
@@ -36,7 +59,7 @@ const figures = [];
 try {
   const weight = folderBytes(pageDir);
   const widget = fs.statSync(path.join(pageDir, 'xterm.js')).size;
-  figures.push({ name: 'Web page weight (all files of the page folder)', measured: weight,
+  figures.push({ name: 'Web page weight (the files of the page folder)', measured: weight,
     unit: 'B', reference: widget, referenceName: 'B xterm.js', goal: 1_000_000 });
 
   const titleTimes = [];
@@ -67,6 +90,7 @@ try {
     unit: 'ms', goal: 16, note: `max ${Math.max(...echoTimes).toFixed(1)} ms` });
 
   figures.push(...await plainViewFigures());
+  figures.push(...await slowPhoneFigures());
 } finally {
   await browser.close();
   await server.close();
@@ -105,11 +129,8 @@ async function plainViewFigures() {
     const load = await openPlainOnPhone();
     titleTimes.push(await load.session.page.evaluate(() => window.titleShownAt));
     if (i === 0) {
-      const paths = load.server.requests.map((url) => new URL(url, load.server.url).pathname);
-      const files = [...new Set(paths)];
-      const size = files.reduce((total, name) =>
-        total + fs.statSync(path.join(pageDir, name === '/' ? 'index.html' : name)).size, 0);
-      rows.push({ name: 'Plain view page (the files it loads)', measured: size, unit: 'B',
+      const { files, bytes } = filesAsked(load.server);
+      rows.push({ name: 'Plain view page (the files it loads)', measured: bytes, unit: 'B',
         goal: 300_000, note: files.join(' ') });
       await load.session.tap('Continue');
       if (!(await load.session.prompt()).startsWith('1. ')) throw new Error('no first statement');
@@ -124,16 +145,21 @@ async function plainViewFigures() {
   return [...rows, ...await lighthouseFigures()];
 }
 
-// Lighthouse's default settings are its mobile ones; each figure is the median of the runs.
-async function lighthouseFigures() {
+// Lighthouse's default settings are its mobile ones.
+async function lighthouseReports(url) {
   const port = Number(new URL(browser.wsEndpoint()).port);
   const reports = [];
   for (let i = 0; i < lighthouseRuns; i += 1) {
-    const { lhr } = await lighthouse(`${server.url}#plain`,
-      { port, output: 'json', logLevel: 'error' });
+    const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error' });
     if (lhr.runtimeError) throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
     reports.push(lhr);
   }
+  return reports;
+}
+
+// Each figure is the median of the runs.
+async function lighthouseFigures() {
+  const reports = await lighthouseReports(`${server.url}#plain`);
   const score = (id) => median(reports.map((lhr) => Math.round(lhr.categories[id].score * 100)));
   const value = (id) => median(reports.map((lhr) => lhr.audits[id].numericValue));
   // What keeps a category from its full score, as Lighthouse names it.
@@ -150,6 +176,110 @@ async function lighthouseFigures() {
     { name: 'Plain view layout shift, Lighthouse mobile',
       measured: value('cumulative-layout-shift'), unit: '', goal: 0 },
   ];
+}
+
+// In the page, before its scripts: when the crisis text is painted (Element Timing, asked for as
+// its paragraph is parsed, before its first paint) and when the plain view offers the answers to
+// the first statement.
+function watchTheLoad() {
+  window.loadTimes = { crisisPainted: null, statementAnswerable: null };
+  new PerformanceObserver((list) => {
+    const painted = list.getEntries().find((entry) => entry.identifier === 'crisis');
+    if (painted) window.loadTimes.crisisPainted ??= painted.renderTime || painted.loadTime;
+  }).observe({ type: 'element', buffered: true });
+  new MutationObserver(() => {
+    const crisis = document.getElementById('crisis');
+    if (crisis && !crisis.hasAttribute('elementtiming')) crisis.setAttribute('elementtiming', 'crisis');
+    const prompt = document.getElementById('prompt');
+    const form = document.getElementById('answer-form');
+    if (prompt && /^1\. /.test(prompt.textContent) && !form.hidden) {
+      window.loadTimes.statementAnswerable ??= performance.now();
+    }
+  }).observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
+}
+
+// One load of a view on the slow phone, from a fresh context and its own compressing server, to
+// the first statement: the times in the page's own clock (from navigation), the files asked for
+// and the bytes the server sent, headers included.
+async function slowPhoneLoad(view) {
+  const context = await browser.createBrowserContext();
+  const ownServer = await servePage(undefined, { gzip: true });
+  try {
+    const page = await context.newPage();
+    await page.emulate(phone);
+    await page.emulateCPUThrottling(slowProcessor);
+    await page.emulateNetworkConditions(slow4g);
+    await page.setCacheEnabled(false);
+    for (const setUp of [watchThePage, recordTroubles, watchTheLoad]) await page.evaluateOnNewDocument(setUp);
+    const session = new PageSession(page);
+    await page.goto(`${ownServer.url}#${view}`, { timeout: 60000 });
+    await page.waitForFunction(settledInPage, { timeout: 60000, polling: 5 });
+    let answerable;
+    if (view === 'plain') {
+      await session.tap('Continue');
+      if (!(await session.prompt()).startsWith('1. ')) throw new Error('no first statement');
+      answerable = await page.evaluate(() => window.loadTimes.statementAnswerable);
+    } else {
+      await session.press('Enter');
+      if (!(await session.screen()).rowOf('1. I feel downhearted')) throw new Error('no first statement');
+      answerable = await page.evaluate(() => window.tarveloTest.lastFrameAt);
+    }
+    const troubles = await session.troubles();
+    if (troubles.length) throw new Error(`troubles in the ${view} view: ${troubles.join('; ')}`);
+    const { files, bytes } = filesAsked(ownServer);
+    return {
+      crisisPainted: await page.evaluate(() => window.loadTimes.crisisPainted),
+      answerable, files, fileBytes: bytes, sent: ownServer.bytesSent(),
+    };
+  } finally {
+    await context.close();
+    await ownServer.close();
+  }
+}
+
+// The slow phone's figures, with the goals of a page that helps at once on a weak connection. The
+// console view's bytes may exceed the plain view's by xterm.js and its styles alone.
+async function slowPhoneFigures() {
+  const widget = ['xterm.js', 'xterm.css'].map((name) => fs.readFileSync(path.join(pageDir, name)));
+  const goals = {
+    plain: { crisis: 1000, answerable: 2000, sent: 50_000, files: 160_000, score: 100, paint: 1200 },
+    console: { crisis: 1000, answerable: 3500,
+      sent: 50_000 + widget.reduce((total, bytes) => total + zlib.gzipSync(bytes).length, 0),
+      files: 160_000 + widget.reduce((total, bytes) => total + bytes.length, 0), score: 100, paint: 1500 },
+  };
+  const rows = [];
+  const gzipServer = await servePage(undefined, { gzip: true });
+  try {
+    for (const view of ['plain', 'console']) {
+      const name = `${view[0].toUpperCase()}${view.slice(1)}`;
+      const measured = [];
+      for (let i = 0; i < slowLoads; i += 1) measured.push(await slowPhoneLoad(view));
+      const times = (key) => measured.map((load) => load[key]);
+      if (times('crisisPainted').some((time) => !(time > 0))) throw new Error('the crisis text was never painted');
+      const spread = (key) => `median of ${slowLoads}, max ${Math.max(...times(key)).toFixed(1)} ms`;
+      const goal = goals[view];
+      rows.push(
+        { name: `${name}, slow phone: crisis text painted`, measured: median(times('crisisPainted')),
+          unit: 'ms', goal: goal.crisis, note: spread('crisisPainted') },
+        { name: `${name}, slow phone: statement 1 answerable`, measured: median(times('answerable')),
+          unit: 'ms', goal: goal.answerable, note: spread('answerable') },
+        { name: `${name}, slow phone: sent to statement 1`, measured: measured[0].sent, unit: 'B',
+          goal: goal.sent, note: 'gzip, headers included' },
+        { name: `${name}, slow phone: files to statement 1`, measured: measured[0].fileBytes, unit: 'B',
+          goal: goal.files, note: measured[0].files.join(' ') });
+      const reports = await lighthouseReports(`${gzipServer.url}#${view}`);
+      rows.push(
+        { name: `${name} view Lighthouse performance, gzip`,
+          measured: median(reports.map((lhr) => Math.round(lhr.categories.performance.score * 100))),
+          unit: '', goal: goal.score, atLeast: true },
+        { name: `${name} view largest paint, Lighthouse, gzip`,
+          measured: median(reports.map((lhr) => lhr.audits['largest-contentful-paint'].numericValue)),
+          unit: 'ms', goal: goal.paint });
+    }
+  } finally {
+    await gzipServer.close();
+  }
+  return rows;
 }
 
 const number = (value) => (Number.isInteger(value) ? String(value) : value < 10 ? value.toFixed(3) : value.toFixed(1));

@@ -2,12 +2,13 @@
 // BiDi) and WebKit (WebKitGTK through its WebDriver). In each, the console view and the plain
 // view at a phone's size, tapped, reach every result with its call link in sight (and the plain
 // view's verdict), and every run ends with nothing on the console: no uncaught exception, no
-// rejected promise, no refused request.
+// rejected promise, no refused request. Opened as a file, where the program's WebAssembly comes
+// another way, both views start.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  answered, assertHelpInSight, finishButton, focusInPage, launchBrowser, PageSession, phone,
+  answered, assertHelpInSight, fileUrl, finishButton, focusInPage, launchBrowser, PageSession, phone,
   resultPlaceInPage, results, servePage, statements,
 } from './harness.mjs';
 import { launchWebKit } from './webkit.mjs';
@@ -108,6 +109,24 @@ for (const [engine, launch] of Object.entries(engines)) {
       assert.equal(await session.prompt(), 'Press <ENTER> to EXIT.');
       assert.equal(await session.evaluate(focusInPage), `result: ${results[2].verdict}`);
       await session.close();
+    });
+
+    // WebKit's driver adds no script to a page opened as a file, so there nothing records its
+    // troubles or reads the console's screen: the plain view alone shows the program ran.
+    test('opened as a file: the plain view on a phone asks the first statement, the console shows the title', async () => {
+      const plain = await browser.open(`${fileUrl()}#plain`, phone);
+      assert.equal((await plain.logLines())[0], 'DEPRESSION TEST');
+      await plain.tap('Continue');
+      assert.equal(await plain.prompt(), statements[0]);
+      if (engine !== 'webkit') assert.deepEqual(await plain.troubles(), []);
+      await plain.close();
+      if (engine === 'webkit') return;
+      const console = await browser.open(fileUrl());
+      assert.ok((await console.screen()).rowOf('DEPRESSION TEST'), 'the title screen');
+      await console.answer('');
+      assert.ok((await console.screen()).rowOf(statements[0]));
+      assert.deepEqual(await console.troubles(), []);
+      await console.close();
     });
   });
 }

@@ -148,15 +148,20 @@ export async function launchBrowser(engine = 'chromium') {
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.wasm': 'application/wasm',
 };
 
 const probeName = 'test-probe.js';
 
+// What a common web server compresses as it sends it, when the browser takes gzip: text, and
+// the WebAssembly.
+const compressedTypes = new Set(['.html', '.js', '.css', '.txt', '.wasm']);
+
 // Serves the page folder on 127.0.0.1 only; `requests` lists the paths asked for. With `probe`,
 // index.html first loads what PageSession adds to a new document (watchThePage, recordTroubles),
-// for a browser driver that cannot add a script itself.
-export async function servePage(dir = pageDir, { probe = false } = {}) {
+// for a browser driver that cannot add a script itself. With `gzip`, the server compresses as a
+// common one does (zlib's default level), whatever copies the folder holds.
+export async function servePage(dir = pageDir, { probe = false, gzip = false } = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     requests.push(request.url);
@@ -175,7 +180,13 @@ export async function servePage(dir = pageDir, { probe = false } = {}) {
     if (probe && name === '/') {
       body = body.toString().replace('<head>', `<head><script src="${probeName}"></script>`);
     }
-    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
+    const headers = { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' };
+    if (gzip && compressedTypes.has(path.extname(file)) &&
+        /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      body = zlib.gzipSync(body);
+      Object.assign(headers, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+    }
+    response.writeHead(200, headers);
     response.end(body);
   });
   const connections = [];

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import zlib from 'node:zlib';
 
 import {
   defaultHelpLines, helpLinesScript, launchBrowser, numberLinks, pageDir, PageSession, servePage,
@@ -74,6 +75,12 @@ describe('another file of help lines put into the page', () => {
     assert.deepEqual(await session.page.evaluate(() =>
       JSON.parse(document.getElementById('help-lines').textContent)), clinicLines);
     await session.close();
+  });
+
+  test('the page\'s compressed copies, which a server may send in its place, say the same', () => {
+    const html = fs.readFileSync(path.join(folder, 'index.html'));
+    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(folder, 'index.html.gz'))).equals(html));
+    assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(folder, 'index.html.br'))).equals(html));
   });
 
   // The help a place shows, reached as a person reaches it.

@@ -7,8 +7,9 @@ import { describe, test } from 'node:test';
 
 import { fileUrl, finishButton, PageSession, pageSuite, phone } from './harness.mjs';
 
-const plainFiles = ['/', '/page.css', '/tarvelo.js', '/bridge.js', '/run.js', '/plain.js', '/palette.js',
-  '/screen.js', '/help.js', '/blink.js', '/keys.js', '/controls.js', '/page.js'];
+const plainFiles = ['/', '/page.css', '/tarvelo.js', '/tarvelo.wasm', '/bridge.js', '/run.js',
+  '/plain.js', '/palette.js', '/screen.js', '/help.js', '/blink.js', '/keys.js', '/controls.js',
+  '/page.js'];
 const consoleFiles = [...plainFiles, '/xterm.css', '/xterm.js'];
 
 const suite = pageSuite();
@@ -78,22 +79,26 @@ describe('privacy', () => {
     });
   }
 
-  test("the content security policy refuses a connection the page's script would make", async () => {
+  // The page's one connection is to its own site, for its tarvelo.wasm; the same server under
+  // another name (localhost for 127.0.0.1) is another site.
+  test("the content security policy refuses a connection to another site that the page's script would make", async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     const atLoad = suite.server.requests.length;
     const outcome = await session.page.evaluate(async (url) => {
       try {
-        await fetch(url + 'leak?answers');
+        await fetch(url + 'leak?answers', { mode: 'no-cors' });
         return 'sent';
       } catch (error) {
         return 'refused';
       }
-    }, suite.server.url);
+    }, suite.server.url.replace('127.0.0.1', 'localhost'));
     assert.equal(outcome, 'refused');
     assert.equal(suite.server.requests.length, atLoad);
+    assert.deepEqual(await session.page.evaluate(() => window.policyViolations),
+      [`connect-src ${suite.server.url.replace('127.0.0.1', 'localhost')}leak?answers`]);
     const policy = await session.page.$eval('meta[http-equiv="Content-Security-Policy"]',
       (meta) => meta.content);
-    assert.match(policy, /connect-src 'none'/);
+    assert.match(policy, /connect-src 'self';/);
     await session.close();
   });
 

@@ -36,10 +36,12 @@ for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js')))
     header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
 }
 
-// Every test file but the one of the other browser engines: Firefox and WebKit run the same
-// scripts as Chromium, and starting them (WebKit under Xvfb) takes a third of a run's time.
+// Every test file but the one of the other browser engines (Firefox and WebKit run the same
+// scripts as Chromium, and starting them, WebKit under Xvfb, takes a third of a run's time) and
+// the one of the folder's compressed copies, which are of the built scripts, not the mutated.
 const testFiles = fs.readdirSync('tests/web').filter((file) => file.endsWith('.test.mjs') &&
-  file !== 'engines.test.mjs').sort().map((file) => path.join('tests/web', file));
+  !['engines.test.mjs', 'folder.test.mjs'].includes(file)).sort()
+  .map((file) => path.join('tests/web', file));
 // The test runner leads a process group of its own with the test files' processes, so one
 // signal reaches them all; each closes its Chromium on SIGTERM.
 const run = spawn(process.execPath,
