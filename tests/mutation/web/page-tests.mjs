@@ -40,7 +40,6 @@ for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js')))
     header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
 }
 execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(page, 'page.js')]);
-execFileSync(process.execPath, ['web/precompress.mjs', page, 'page.js']);
 
 // Every test file but the one of the other browser engines (Firefox and WebKit run the same
 // scripts as Chromium, and starting them, WebKit under Xvfb, takes a third of a run's time) and

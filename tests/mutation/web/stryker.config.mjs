@@ -16,10 +16,10 @@ export default {
   // the normal run's time times the factor plus this much, stays above it.
   timeoutMS: 240000,
   timeoutFactor: 1.5,
-  // The sandbox needs the scripts, the page tests and their recorded sessions only, and the
-  // page build's scripts that bundle the modules and compress the bundle (the help lines').
-  ignorePatterns: ['/*', '!/web', '!/scripts', '!/tests', '/tests/*', '!/tests/web',
-    '!/tests/transcripts', '!/tests/mutation', '!/package.json'],
+  // The sandbox needs the scripts (and the bundler beside them), the page tests and their
+  // recorded sessions only.
+  ignorePatterns: ['/*', '!/web', '!/tests', '/tests/*', '!/tests/web', '!/tests/transcripts',
+    '!/tests/mutation', '!/package.json'],
   tempDirName: `${output}/sandboxes`,
   reporters: ['clear-text', 'progress', 'html', 'json'],
   htmlReporter: { fileName: `${output}/report.html` },
