@@ -22,6 +22,18 @@ export class ConsoleScreen {
     };
   }
 
+  // The window in which the console view opens: its cells legible at 12 CSS px text (a cell
+  // about 7.2 x 14 px) with the line under them in sight, unless less motion is asked for. The
+  // page build puts this query into the page's style and document (web/page_html.mjs), which
+  // choose the view before any script runs.
+  static fitsQuery() {
+    const legible = 12;
+    const width = Math.ceil(ConsoleScreen.columns * legible * ConsoleScreen.cellWidth) + 40;
+    const height = ConsoleScreen.room(legible).height + 24 + 60;
+    return `(min-width: ${width}px) and (min-height: ${height}px) and ` +
+      '(prefers-reduced-motion: no-preference)';
+  }
+
   // framesShown: called whenever every frame written so far is on the screen.
   constructor(element, framesShown) {
     this.element = element;
