@@ -50,6 +50,13 @@ inline constexpr char LineFeed = static_cast<char>(CtrlJ);
 inline constexpr char kLineEnd[] = {CarriageReturn, LineFeed, '\0'};
 }  // namespace control_code
 
+// The character code 253 (the glyph ²) is neither typed nor a command: the line editor drops it
+// without a bell, the one code from 32 up that a line never holds.
+inline constexpr std::uint8_t kIgnoredCode = 253;
+// Code 0 is no character a key gives (on the PC keyboard a zero code announces a key that has
+// none), so a zero byte in a plain line is typed as this code instead, the glyph ■.
+inline constexpr std::uint8_t kZeroByteCode = 254;
+
 // The control codes that a line takes as characters, like any code from 32 up; the other codes
 // below 32 are edit commands or refused.
 inline constexpr std::array<std::uint8_t, 11> kTypingControlCodes = {

@@ -1,6 +1,7 @@
 // The keys of plain lines of bytes, as redirected standard input and the web page's plain view
 // send them: 13 ends a line; so does 10 unless it directly follows a 13, so lines with LF and
-// with CR LF ends both work. A zero byte is typed as 254; every other byte is its own key.
+// with CR LF ends both work. A zero byte is typed as kZeroByteCode; every other byte is its own
+// key.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,7 @@ class PlainLineKeys {
       if (afterCarriageReturn) return std::nullopt;
       return Key::character(control_code::Enter);
     }
-    if (byte == 0) return Key::character(254);
+    if (byte == 0) return Key::character(kZeroByteCode);
     return Key::character(byte);
   }
 

@@ -12,27 +12,35 @@ struct MessageEntry {
   std::string_view text;
 };
 
-// Sorted by number for the binary search below.
+// A numbered run-time error's key: the table keeps them under 0x1000 plus the number, apart from
+// the messages (message::), whose numbers are their keys.
+constexpr RunTimeError numberedKey(RunTimeError number) {
+  return static_cast<RunTimeError>(0x1000 + number);
+}
+// The text of every number without an entry of its own.
+constexpr RunTimeError kUnprintableKey = numberedKey(0xFF);
+
+// Sorted by key for the binary search below.
 constexpr std::array kMessageTable = {
-    MessageEntry{0x1005, "Illegal function call"},
-    MessageEntry{0x1006, "Overflow"},
-    MessageEntry{0x1007, "Out of memory"},
-    MessageEntry{0x100D, "Type mismatch"},
-    MessageEntry{0x1018, "Device timeout"},
-    MessageEntry{0x1019, "Device fault"},
-    MessageEntry{0x1039, "Device I/O error"},
-    MessageEntry{0x103E, "Input past end of file"},
-    MessageEntry{0x1044, "Device unavailable"},
-    MessageEntry{0x1046, "Permission denied"},
-    MessageEntry{0x1047, "Disk not ready"},
-    MessageEntry{0x1048, "Disk-media error"},
-    MessageEntry{0x10FF, "Unprintable error"},
-    MessageEntry{0x8000, "Redo from start"},
-    MessageEntry{0x8007, "Hit any key to return to system"},
-    MessageEntry{0x8008, " in "},
-    MessageEntry{0x800B, "module "},
-    MessageEntry{0x800C, " at address "},
-    MessageEntry{0x800D, "*Break*"},
+    MessageEntry{numberedKey(error::IllegalFunctionCall), "Illegal function call"},
+    MessageEntry{numberedKey(error::Overflow), "Overflow"},
+    MessageEntry{numberedKey(error::OutOfMemory), "Out of memory"},
+    MessageEntry{numberedKey(error::TypeMismatch), "Type mismatch"},
+    MessageEntry{numberedKey(error::DeviceTimeout), "Device timeout"},
+    MessageEntry{numberedKey(error::DeviceFault), "Device fault"},
+    MessageEntry{numberedKey(error::DeviceIoError), "Device I/O error"},
+    MessageEntry{numberedKey(error::InputPastEndOfFile), "Input past end of file"},
+    MessageEntry{numberedKey(error::DeviceUnavailable), "Device unavailable"},
+    MessageEntry{numberedKey(error::PermissionDenied), "Permission denied"},
+    MessageEntry{numberedKey(error::DiskNotReady), "Disk not ready"},
+    MessageEntry{numberedKey(error::DiskMediaError), "Disk-media error"},
+    MessageEntry{kUnprintableKey, "Unprintable error"},
+    MessageEntry{message::RedoFromStart, "Redo from start"},
+    MessageEntry{message::HitAnyKey, "Hit any key to return to system"},
+    MessageEntry{message::In, " in "},
+    MessageEntry{message::Module, "module "},
+    MessageEntry{message::AtAddress, " at address "},
+    MessageEntry{message::Break, "*Break*"},
 };
 
 // The classic algorithms: the web page's C++ library (libc++ 13) has no std::ranges ones.
@@ -52,9 +60,9 @@ const MessageEntry* findEntry(RunTimeError number) {
 }  // namespace
 
 std::string_view messageText(RunTimeError number) {
-  const RunTimeError key = (number >> 8) == 0 ? static_cast<RunTimeError>(0x1000 + number) : number;
+  const RunTimeError key = (number >> 8) == 0 ? numberedKey(number) : number;
   if (const MessageEntry* entry = findEntry(key)) return entry->text;
-  return findEntry(0x10FF)->text;
+  return findEntry(kUnprintableKey)->text;
 }
 
 void raiseRunTimeError(RunTimeError number) { throw RaisedRunTimeError{number}; }

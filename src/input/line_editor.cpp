@@ -10,8 +10,6 @@ namespace tarvelo {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-// Neither typed nor a command: ignored without a bell.
-constexpr std::uint8_t kIgnoredCode = 253;
 
 // Codes that are stored in the line as they come.
 bool isTypingCode(std::uint8_t code) {
@@ -23,18 +21,32 @@ bool isWordCharacter(std::uint8_t code) {
          (code >= 'a' && code <= 'z');
 }
 
-// The keys a binding takes: one base key with exactly these modifiers (or with any), and its
-// codes from `code` through `lastCode` (the letters of Alt+letter, the numbers of F1..F12).
+// The keys a binding takes: one base key, its codes from `code` through `lastCode` (the letters
+// of Alt+letter, the numbers of F1..F12), and exactly the modifiers `modifiers` or, with
+// `anyModifier`, any modifier held at all.
 struct KeyPattern {
   BaseKey base;
   std::uint8_t code;
   std::uint8_t lastCode;
   std::uint8_t modifiers;
-  bool anyModifiers = false;
+  bool anyModifier = false;
 
+  constexpr bool takesModifiers(std::uint8_t held) const {
+    return anyModifier ? held != modifier::None : held == modifiers;
+  }
   constexpr bool matches(const Key& key) const {
     return key.base == base && key.code >= code && key.code <= lastCode &&
-           (anyModifiers || key.modifiers == modifiers);
+           takesModifiers(key.modifiers);
+  }
+  // Whether some key matches both.
+  constexpr bool overlaps(const KeyPattern& other) const {
+    if (base != other.base || lastCode < other.code || other.lastCode < code) return false;
+    constexpr unsigned kEveryModifier = modifier::Shift | modifier::Ctrl | modifier::Alt;
+    for (unsigned held = 0; held <= kEveryModifier; ++held) {
+      const auto modifiersHeld = static_cast<std::uint8_t>(held);
+      if (takesModifiers(modifiersHeld) && other.takesModifiers(modifiersHeld)) return true;
+    }
+    return false;
   }
 };
 
@@ -49,8 +61,11 @@ constexpr KeyPattern altCharacters(char first, char last) {
   return {BaseKey::Character, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last),
           modifier::Alt};
 }
-constexpr KeyPattern functionKeys(bool anyModifiers) {
-  return {BaseKey::Function, 1, 12, modifier::None, anyModifiers};
+// F1..F12 alone.
+constexpr KeyPattern functionKeys() { return {BaseKey::Function, 1, 12, modifier::None}; }
+// F1..F12 with Shift, Ctrl or Alt held, in any combination.
+constexpr KeyPattern modifiedFunctionKeys() {
+  return {BaseKey::Function, 1, 12, modifier::None, true};
 }
 
 // What a key does to insert mode before its operation runs.
@@ -58,19 +73,124 @@ enum class InsertEffect : std::uint8_t { Off, Kept };
 
 }  // namespace
 
+// What the keys do: each operation is defined here once and named by the binding rows below. A
+// new key is a row there, and a function here when it does something new.
+struct LineEditor::Operations {
+  static void deleteLeft(LineEditor& e) {
+    if (e.length_ == 0) return;
+    const std::size_t oldLength = e.length_;
+    if (e.cursor_ > 0) --e.cursor_;
+    std::memmove(&e.buffer_[e.cursor_], &e.buffer_[e.cursor_ + 1], e.length_ - e.cursor_ - 1);
+    --e.length_;
+    e.redraw(e.cursor_, oldLength);
+  }
+
+  static void deleteUnder(LineEditor& e) {
+    if (e.cursor_ == e.length_) return;
+    const std::size_t oldLength = e.length_;
+    std::memmove(&e.buffer_[e.cursor_], &e.buffer_[e.cursor_ + 1], e.length_ - e.cursor_ - 1);
+    --e.length_;
+    e.redraw(e.cursor_, oldLength);
+  }
+
+  static void eraseLine(LineEditor& e) {
+    const std::size_t oldLength = e.length_;
+    e.length_ = 0;
+    e.cursor_ = 0;
+    e.redraw(0, oldLength);
+  }
+
+  static void eraseToEnd(LineEditor& e) {
+    const std::size_t oldLength = e.length_;
+    e.length_ = e.cursor_;
+    e.redraw(e.cursor_, oldLength);
+  }
+
+  static void toStart(LineEditor& e) { e.moveCursorTo(0); }
+
+  static void toEnd(LineEditor& e) {
+    e.moveCursorTo(e.length_);
+    e.keepCursorOffRightEdge();
+  }
+
+  static void cursorLeft(LineEditor& e) {
+    if (e.cursor_ > 0) e.moveCursorTo(e.cursor_ - 1);
+  }
+
+  // At the end of the line Right types a blank, so the line grows.
+  static void cursorRight(LineEditor& e) {
+    if (e.cursor_ == e.length_) {
+      e.putGroup(&kBlank, 1);
+      return;
+    }
+    e.moveCursorTo(e.cursor_ + 1);
+    e.keepCursorOffRightEdge();
+  }
+
+  static void wordLeft(LineEditor& e) {
+    std::size_t index = e.cursor_;
+    while (index > 0 && !isWordCharacter(e.buffer_[index - 1])) --index;
+    while (index > 0 && isWordCharacter(e.buffer_[index - 1])) --index;
+    e.moveCursorTo(index);
+  }
+
+  static void wordRight(LineEditor& e) {
+    std::size_t index = e.cursor_;
+    while (index < e.length_ && isWordCharacter(e.buffer_[index])) ++index;
+    while (index < e.length_ && !isWordCharacter(e.buffer_[index])) ++index;
+    e.moveCursorTo(index);
+    e.keepCursorOffRightEdge();
+  }
+
+  // The cursor shape follows at the next wait.
+  static void toggleInsert(LineEditor& e) { e.insertMode_ = !e.insertMode_; }
+
+  static void toggleKeyLine(LineEditor& e) { e.console_.toggleFunctionKeyLine(); }
+
+  // Tab stops count from the start of the line, not from the screen column.
+  static void insertTab(LineEditor& e) {
+    constexpr std::size_t kTabStop = 8;
+    static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ',
+                                                                ' ', ' ', ' ', ' '};
+    e.putGroup(kBlanks.data(), kTabStop - e.cursor_ % kTabStop);
+  }
+
+  // The screen cursor ends just after the line, past the right edge when the line ends in the
+  // last column, so that the caller's line end lands on the row below the line.
+  static void acceptLine(LineEditor& e) {
+    e.moveCursorTo(e.length_);
+    e.complete_ = true;
+  }
+
+  [[noreturn]] static void breakInput(LineEditor& e) {
+    e.moveCursorTo(e.length_);
+    breakProgram();
+  }
+
+  [[noreturn]] static void endOfInput(LineEditor& e) {
+    e.moveCursorTo(e.length_);
+    raiseRunTimeError(error::InputPastEndOfFile);
+  }
+
+  static void refuse(LineEditor& e) { e.console_.ringBell(); }
+
+  static void ignoreKey(LineEditor&) {}
+};
+
 struct LineEditor::Binding {
   KeyPattern keys;
-  void (LineEditor::*operation)();
+  void (*operation)(LineEditor&);
   InsertEffect insert;
 };
 
 // Every key that does not type a character: the operation it runs, and what it does to insert
-// mode before. The first binding that takes the key is its own; a key none takes is ignored.
+// mode before. A key has one binding at most (so the order of the rows means nothing); a key none
+// takes is ignored.
 const LineEditor::Binding& LineEditor::bindingFor(const Key& pressed) {
   namespace cc = control_code;
   using enum BaseKey;
   using enum InsertEffect;
-  using E = LineEditor;
+  using E = Operations;
   constexpr std::uint8_t kCtrl = modifier::Ctrl;
   static constexpr std::array kBindings = {
       Binding{key(cc::Enter), &E::acceptLine, Off},
@@ -118,10 +238,17 @@ const LineEditor::Binding& LineEditor::bindingFor(const Key& pressed) {
       Binding{key('-', modifier::Alt), &E::refuse, Kept},
       Binding{key('=', modifier::Alt), &E::refuse, Kept},
       Binding{key(Unmappable), &E::refuse, Kept},
-      Binding{functionKeys(false), &E::ignoreKey, Kept},
-      Binding{functionKeys(true), &E::refuse, Kept},
+      Binding{functionKeys(), &E::ignoreKey, Kept},
+      Binding{modifiedFunctionKeys(), &E::refuse, Kept},
       Binding{key(Key::character(kIgnoredCode)), &E::ignoreKey, Kept},
   };
+  constexpr auto noKeyHasTwoBindings = [](const auto& bindings) {
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+      for (std::size_t k = i + 1; k < bindings.size(); ++k)
+        if (bindings[i].keys.overlaps(bindings[k].keys)) return false;
+    return true;
+  };
+  static_assert(noKeyHasTwoBindings(kBindings));
   static constexpr Binding kIgnored{key(Other), &E::ignoreKey, Kept};
   for (const Binding& binding : kBindings)
     if (binding.keys.matches(pressed)) return binding;
@@ -164,7 +291,7 @@ void LineEditor::handleKey(Key key) {
   putPendingIntoLine();
   const Binding& binding = bindingFor(key);
   if (binding.insert == InsertEffect::Off) insertMode_ = false;
-  (this->*binding.operation)();
+  binding.operation(*this);
 }
 
 void LineEditor::typeCharacter(std::uint8_t code) {
@@ -183,12 +310,12 @@ void LineEditor::putPendingIntoLine() {
 void LineEditor::putGroup(const std::uint8_t* group, std::size_t count) {
   const std::size_t oldLength = length_;
   if (insertMode_) {
-    if (length_ + count > kMaxLineLength) return refuse();
+    if (length_ + count > kMaxLineLength) return Operations::refuse(*this);
     std::memmove(&buffer_[cursor_ + count], &buffer_[cursor_], length_ - cursor_);
     length_ += count;
   } else {
     const std::size_t growth = cursor_ + count > length_ ? cursor_ + count - length_ : 0;
-    if (length_ + growth > kMaxLineLength) return refuse();
+    if (length_ + growth > kMaxLineLength) return Operations::refuse(*this);
     length_ += growth;
   }
   std::memcpy(&buffer_[cursor_], group, count);
@@ -196,106 +323,6 @@ void LineEditor::putGroup(const std::uint8_t* group, std::size_t count) {
   cursor_ += count;
   redraw(firstChanged, oldLength);
 }
-
-void LineEditor::deleteLeft() {
-  if (length_ == 0) return;
-  const std::size_t oldLength = length_;
-  if (cursor_ > 0) --cursor_;
-  std::memmove(&buffer_[cursor_], &buffer_[cursor_ + 1], length_ - cursor_ - 1);
-  --length_;
-  redraw(cursor_, oldLength);
-}
-
-void LineEditor::deleteUnder() {
-  if (cursor_ == length_) return;
-  const std::size_t oldLength = length_;
-  std::memmove(&buffer_[cursor_], &buffer_[cursor_ + 1], length_ - cursor_ - 1);
-  --length_;
-  redraw(cursor_, oldLength);
-}
-
-void LineEditor::eraseLine() {
-  const std::size_t oldLength = length_;
-  length_ = 0;
-  cursor_ = 0;
-  redraw(0, oldLength);
-}
-
-void LineEditor::eraseToEnd() {
-  const std::size_t oldLength = length_;
-  length_ = cursor_;
-  redraw(cursor_, oldLength);
-}
-
-void LineEditor::toStart() { moveCursorTo(0); }
-
-void LineEditor::toEnd() {
-  moveCursorTo(length_);
-  keepCursorOffRightEdge();
-}
-
-void LineEditor::cursorLeft() {
-  if (cursor_ > 0) moveCursorTo(cursor_ - 1);
-}
-
-// At the end of the line Right types a blank, so the line grows.
-void LineEditor::cursorRight() {
-  if (cursor_ == length_) {
-    putGroup(&kBlank, 1);
-    return;
-  }
-  moveCursorTo(cursor_ + 1);
-  keepCursorOffRightEdge();
-}
-
-void LineEditor::wordLeft() {
-  std::size_t index = cursor_;
-  while (index > 0 && !isWordCharacter(buffer_[index - 1])) --index;
-  while (index > 0 && isWordCharacter(buffer_[index - 1])) --index;
-  moveCursorTo(index);
-}
-
-void LineEditor::wordRight() {
-  std::size_t index = cursor_;
-  while (index < length_ && isWordCharacter(buffer_[index])) ++index;
-  while (index < length_ && !isWordCharacter(buffer_[index])) ++index;
-  moveCursorTo(index);
-  keepCursorOffRightEdge();
-}
-
-// The cursor shape follows at the next wait.
-void LineEditor::toggleInsert() { insertMode_ = !insertMode_; }
-
-void LineEditor::toggleKeyLine() { console_.toggleFunctionKeyLine(); }
-
-// Tab stops count from the start of the line, not from the screen column.
-void LineEditor::insertTab() {
-  constexpr std::size_t kTabStop = 8;
-  static constexpr std::array<std::uint8_t, kTabStop> kBlanks{' ', ' ', ' ', ' ',
-                                                              ' ', ' ', ' ', ' '};
-  putGroup(kBlanks.data(), kTabStop - cursor_ % kTabStop);
-}
-
-// The screen cursor ends just after the line, past the right edge when the line ends in the last
-// column, so that the caller's line end lands on the row below the line.
-void LineEditor::acceptLine() {
-  moveCursorTo(length_);
-  complete_ = true;
-}
-
-void LineEditor::breakInput() {
-  moveCursorTo(length_);
-  breakProgram();
-}
-
-void LineEditor::endOfInput() {
-  moveCursorTo(length_);
-  raiseRunTimeError(error::InputPastEndOfFile);
-}
-
-void LineEditor::refuse() { console_.ringBell(); }
-
-void LineEditor::ignoreKey() {}
 
 // Brings the screen into line with the buffer from firstChanged on: the characters again, blanks
 // over cells the line no longer covers, then back to the cursor.

@@ -44,28 +44,11 @@ class LineEditor {
   void typeCharacter(std::uint8_t code);
   void putGroup(const std::uint8_t* group, std::size_t count);
 
-  // A key that types no character runs the operation its binding names (line_editor.cpp).
+  // A key that types no character runs the operation its binding names; both are defined in
+  // line_editor.cpp alone.
+  struct Operations;
   struct Binding;
   static const Binding& bindingFor(const Key& pressed);
-
-  void deleteLeft();
-  void deleteUnder();
-  void eraseLine();
-  void eraseToEnd();
-  void toStart();
-  void toEnd();
-  void cursorLeft();
-  void cursorRight();
-  void wordLeft();
-  void wordRight();
-  void toggleInsert();
-  void insertTab();
-  void toggleKeyLine();
-  void acceptLine();
-  [[noreturn]] void breakInput();
-  [[noreturn]] void endOfInput();
-  void refuse();
-  void ignoreKey();
 
   // Screen following: shownIndex_ is the index of the line whose cell the screen cursor is on.
   void redraw(std::size_t firstChanged, std::size_t oldLength);

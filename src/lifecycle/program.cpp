@@ -57,9 +57,10 @@ std::string_view no87Value() {
   return text;
 }
 
-// A way out that fails for want of memory has no console left to say so: the process entry,
-// which the exception ends, reports it plainly.
-std::optional<RunTimeError> unlessOutOfMemory(std::optional<RunTimeError> failure) {
+// The failure of a way out, given back, unless it is "Out of memory": that one is thrown on as
+// bad_alloc, since there is no console left to say so; the process entry, which the exception
+// ends, reports it plainly.
+std::optional<RunTimeError> throwIfOutOfMemory(std::optional<RunTimeError> failure) {
   if (failure == error::OutOfMemory) throw std::bad_alloc();
   return failure;
 }
@@ -98,7 +99,7 @@ class Run {
 
   // "*Break*" right after the typed text. Keys typed ahead of the break die with it.
   EndReason writeBreak() {
-    const auto failure = unlessOutOfMemory(ErrorTrap::run([&] {
+    const auto failure = throwIfOutOfMemory(ErrorTrap::run([&] {
       console_.keyboard().discardWaitingKeys();
       console_.writeSystemText(messageText(message::Break));
     }));
@@ -107,7 +108,7 @@ class Run {
 
   // A failure while the report itself is written (standard output failed) gets no second report.
   EndReason reportFatalError(RunTimeError number) {
-    unlessOutOfMemory(ErrorTrap::run([&] {
+    throwIfOutOfMemory(ErrorTrap::run([&] {
       console_.systemLineBreak();
       console_.writeSystemText(fatalReportLine(number, progress_.statement));
       console_.systemLineBreak();
@@ -131,7 +132,7 @@ class Run {
   int endSequence(EndReason reason) {
     int status = reason == EndReason::FatalError ? kStatusFatal : kStatusNormal;
     const ConsoleStreams streams = backEnd_.streams();
-    const auto failure = unlessOutOfMemory(ErrorTrap::run([&] {
+    const auto failure = throwIfOutOfMemory(ErrorTrap::run([&] {
       if (reason != EndReason::NormalEnd && streams.stdinIsConsole && streams.stdoutIsConsole)
         waitForAnyKey();
       console_.closeScreen();

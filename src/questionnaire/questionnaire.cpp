@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include "errors/program_end.h"
 #include "input/prompted_input.h"
@@ -20,10 +21,29 @@ void statement(ScriptProgress& progress, std::uint16_t number) {
       ScriptLocation{kScriptSegment, static_cast<std::uint16_t>(0x0010 + 8 * number)};
 }
 
+// The statement numbers of a part of the script, or of a run of its lines, first to last.
+struct StatementRange {
+  std::uint16_t first;
+  std::uint16_t last;
+
+  constexpr bool holds(StatementRange inner) const {
+    return first <= inner.first && inner.last <= last;
+  }
+  // The statement of the line at `index` of a run.
+  constexpr std::uint16_t line(std::size_t index) const {
+    return static_cast<std::uint16_t>(first + index);
+  }
+};
+
+// One statement for each of `count` lines, from `first` on.
+constexpr StatementRange linesFrom(std::uint16_t first, std::size_t count) {
+  return {first, static_cast<std::uint16_t>(first + count - 1)};
+}
+
 using enum CgaColor;
 
 // The title screen from row 1, one printLine per entry; entry 1 is the red heading.
-constexpr std::array<std::string_view, 23> kTitleLines = {
+constexpr auto kTitleLines = std::to_array<std::string_view>({
     "",
     "                           DEPRESSION TEST",
     "",
@@ -48,10 +68,10 @@ constexpr std::array<std::string_view, 23> kTitleLines = {
     "                ",
     "",
     "",
-};
+});
 constexpr std::size_t kTitleHeadingIndex = 1;
 
-constexpr std::array<std::string_view, 10> kStatements = {
+constexpr std::array<std::string_view, std::tuple_size_v<Answers>> kStatements = {
     "1. I feel downhearted, blue and sad. ",
     "2. I don't enjoy the things that I used to do. ",
     "3. I feel others would be better off if I were dead. ",
@@ -65,7 +85,7 @@ constexpr std::array<std::string_view, 10> kStatements = {
 };
 
 // The closing advice from row 7, column 5; the help line reaches the US national crisis line.
-constexpr std::array<std::string_view, 9> kClosingLines = {
+constexpr auto kClosingLines = std::to_array<std::string_view>({
     "                 Thank you for taking this test.",
     "",
     "",
@@ -75,7 +95,7 @@ constexpr std::array<std::string_view, 9> kClosingLines = {
     "    please consult a psychiatrist, psychologist, social worker,",
     "    clergy person or counselor. You could look in the Yellow Pages.",
     "                      Or call 1-800-273-8255.",
-};
+});
 // Below the advice, empty rows down to the exit prompt's row: eight on an 80-column screen. On a
 // 40-column one the wrapped advice reaches that row by itself, and more rows would scroll the
 // verdict off the top before anyone has seen it. (On redirected output the screen's cursor stays
@@ -83,9 +103,54 @@ constexpr std::array<std::string_view, 9> kClosingLines = {
 constexpr std::size_t kClosingBlankRows = 8;
 constexpr int kExitPromptRow = 24;
 
+// The parts of the script, each with a range of statement numbers of its own, so that a line
+// added to one part moves no statement of another (the numbers show in the fatal report).
+constexpr StatementRange kTitlePart{1, 40};
+constexpr StatementRange kStatementsPart{41, 69};
+constexpr StatementRange kVerdictPart{70, 79};
+constexpr StatementRange kClosingPart{80, 99};
+constexpr StatementRange kExitPart{100, 101};
+constexpr std::array kParts = {kTitlePart, kStatementsPart, kVerdictPart, kClosingPart, kExitPart};
+static_assert(
+    [] {
+      for (std::size_t i = 1; i < kParts.size(); ++i)
+        if (kParts[i - 1].last >= kParts[i].first) return false;
+      return true;
+    }(),
+    "the parts of the script overlap");
+
+// The title: the blue screen cleared, one statement a line, the prompt.
+constexpr std::uint16_t kTitleClear = kTitlePart.first;
+constexpr StatementRange kTitleLineStatements = linesFrom(10, kTitleLines.size());
+constexpr std::uint16_t kTitlePrompt = kTitlePart.last;
+static_assert(kTitleClear < kTitleLineStatements.first && kTitleLineStatements.last < kTitlePrompt);
+
+// The statements: their heading, then one statement number for each.
+constexpr std::uint16_t kStatementsHeading = kStatementsPart.first;
+constexpr StatementRange kStatementStatements = linesFrom(50, kStatements.size());
+static_assert(kStatementsHeading < kStatementStatements.first &&
+              kStatementsPart.holds(kStatementStatements));
+
+// The verdict: the screen cleared and the score summed, the verdict chosen, and drawn.
+constexpr std::uint16_t kScoreSum = kVerdictPart.first;
+constexpr std::uint16_t kVerdictChoice = kScoreSum + 1;
+constexpr std::uint16_t kVerdictDrawing = kScoreSum + 2;
+static_assert(kVerdictPart.holds({kScoreSum, kVerdictDrawing}));
+
+// The closing: the cursor placed, then one statement a line of the advice.
+constexpr std::uint16_t kClosingPlacement = kClosingPart.first;
+constexpr StatementRange kClosingLineStatements =
+    linesFrom(kClosingPlacement + 1, kClosingLines.size() + kClosingBlankRows);
+static_assert(kClosingPart.holds(kClosingLineStatements),
+              "the closing text has more lines than its part has statements");
+
+// The exit: the prompt, then the colours put back.
+constexpr std::uint16_t kExitPrompt = kExitPart.first;
+constexpr std::uint16_t kExitColours = kExitPart.last;
+
 void drawTitleScreen(Console& console, ScriptProgress& progress) {
   for (std::size_t i = 0; i < kTitleLines.size(); ++i) {
-    statement(progress, static_cast<std::uint16_t>(10 + i));
+    statement(progress, kTitleLineStatements.line(i));
     if (i == kTitleHeadingIndex) {
       console.setColor(Red, Blue);
       console.printLine(kTitleLines[i]);
@@ -99,7 +164,7 @@ void drawTitleScreen(Console& console, ScriptProgress& progress) {
 Answers askStatements(Console& console, ScriptProgress& progress) {
   Answers answers{};
   for (std::size_t k = 0; k < kStatements.size(); ++k) {
-    statement(progress, static_cast<std::uint16_t>(50 + k));
+    statement(progress, kStatementStatements.line(k));
     do {
       console.keyboard().statementAsked(static_cast<int>(k + 1),
                                         static_cast<int>(kStatements.size()));
@@ -112,18 +177,18 @@ Answers askStatements(Console& console, ScriptProgress& progress) {
 }  // namespace
 
 void runQuestionnaire(Console& console, ScriptProgress& progress) {
-  statement(progress, 1);
+  statement(progress, kTitleClear);
   console.setColor(LightGrey, Blue);
   console.clearScreen();
   drawTitleScreen(console, progress);
 
-  statement(progress, 40);
+  statement(progress, kTitlePrompt);
   console.setColor(LightGrey, LightMagenta);  // shows as magenta
   inputText(console, "           To begin, push <ENTER> ");
   console.setColor(LightGrey, Blue);
   console.clearScreen();
 
-  statement(progress, 41);
+  statement(progress, kStatementsHeading);
   console.printLine("");
   console.setColor(LightGrey, Yellow);  // shows as brown
   console.printLine(" For YES <ENTER> (1) ......For NO <ENTER> (0)");
@@ -132,31 +197,31 @@ void runQuestionnaire(Console& console, ScriptProgress& progress) {
 
   const Answers answers = askStatements(console, progress);
 
-  statement(progress, 70);
+  statement(progress, kScoreSum);
   console.clearScreen();
   const Score score = computeScore(answers);
-  statement(progress, 71);
+  statement(progress, kVerdictChoice);
   const Verdict verdict = chooseVerdict(answers, score);
-  statement(progress, 72);
+  statement(progress, kVerdictDrawing);
   drawVerdict(console, verdict);
   console.keyboard().verdictShown(verdict);
 
-  statement(progress, 80);
+  statement(progress, kClosingPlacement);
   console.locate(7, 5);  // in the plain colours the verdict ends with
   for (std::size_t i = 0; i < kClosingLines.size(); ++i) {
-    statement(progress, static_cast<std::uint16_t>(81 + i));
+    statement(progress, kClosingLineStatements.line(i));
     console.printLine(kClosingLines[i]);
   }
   for (std::size_t i = 0; i < kClosingBlankRows && console.screen().cursorRow() < kExitPromptRow;
        ++i) {
-    statement(progress, static_cast<std::uint16_t>(81 + kClosingLines.size() + i));
+    statement(progress, kClosingLineStatements.line(kClosingLines.size() + i));
     console.printLine("");
   }
 
-  statement(progress, 100);
+  statement(progress, kExitPrompt);
   console.setColor(LightGrey, Yellow);  // shows as brown
   inputText(console, "Press <ENTER> to EXIT.");
-  statement(progress, 101);
+  statement(progress, kExitColours);
   console.setColor(LightGrey, Blue);
 }
 

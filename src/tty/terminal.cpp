@@ -18,7 +18,8 @@
 namespace tarvelo {
 namespace {
 
-// How long a lone Esc waits for the rest of a key sequence.
+// The size taken when the terminal gives none (no window size, or rows or columns of 0): the
+// common 80 x 24.
 constexpr TerminalSize kAssumedSize{24, 80};
 constexpr Key kBreakKey = Key::character(control_code::CtrlC);
 

@@ -14,21 +14,6 @@
 namespace tarvelo::screen_test {
 namespace {
 
-// What the 16-colour terminal shows, as model cells to compare the others with.
-ModelCells cellsShown(const Emulator& screen) {
-  ModelCells model;
-  model.width = screen.columns();
-  model.rows = screen.rows();
-  for (int row = 1; row <= screen.rows(); ++row) {
-    for (int column = 1; column <= screen.columns(); ++column) {
-      const int attribute = screen.attribute(row, column);
-      model.cells.push_back(Cell{static_cast<std::uint8_t>(screen.cell(row, column).character),
-                                 static_cast<TextAttribute>(attribute)});
-    }
-  }
-  return model;
-}
-
 // Every cell's colours are encoded as `encoded` says.
 template <typename Encoded>
 ::testing::AssertionResult everyCell(const Emulator& screen, Encoded encoded) {
@@ -81,7 +66,8 @@ struct Terminals {
   void expectAlike(const std::string& label) {
     const Emulator& reference = sixteen->screen();
     EXPECT_TRUE(everyCell(reference, inAnsiColours)) << label << ", 16 colours";
-    const ModelCells shown = cellsShown(reference);
+    // What the 16-colour terminal shows, to compare the others with.
+    const ScreenCapture shown = captureOf(reference);
     EXPECT_EQ(differencesFromModel(palette->screen(), shown), "") << label << ", 256 colours";
     EXPECT_TRUE(everyCell(palette->screen(), inPaletteEntries)) << label << ", 256 colours";
     EXPECT_EQ(differencesFromModel(trueColour->screen(), shown), "") << label << ", true colour";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/screen_assert.h"
 
 namespace tarvelo::screen_test {
 namespace {
@@ -110,69 +111,10 @@ TEST_P(PlainLines, AWholeSessionShowsEachTypedLineOnce) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(session.waitForExit()) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
-  // Row 1 is the empty row the title begins with; the last Enter's echo ends the session.
-  constexpr char kSession[] = R"(
-                           DEPRESSION TEST
-
-         Do you need to seek professional help for depression?
-
-                   This test will help you decide.
-
-              Answer (1)YES or (0)NO for each question.
-              When you have finished all the questions,
-   you will be told if you should seek professional help for depression.
-
-
-
-
-
-               Tarvelo Project, 1 Imaginary Way, Nowhere
-
-
-
-
-
-
-
-           To begin, push <ENTER>
-
- For YES <ENTER> (1) ......For NO <ENTER> (0)
-
-1. I feel downhearted, blue and sad. 1
-2. I don't enjoy the things that I used to do. a,b
-
-Redo from start
-2. I don't enjoy the things that I used to do. 0
-3. I feel others would be better off if I were dead. 5
-3. I feel others would be better off if I were dead. 0
-4. I feel that I am not useful or needed.0
-5. I notice that I am losing weight.1
-6. I have trouble sleeping through the night.0
-7. I am restless and can't keep still.1
-8. My mind isn't as clear as it used to be.0
-9. I get tired for no reason.1
-10. I feel hopeless about the future.
-               You may be suffering from serious depression.
-                 Thank you for taking this test.
-
-
-         If you find that you are depressed and your symptoms have
-    persisted for at least two weeks, you may be suffering from depression.
-    If you have any concern about whether or not you are depressed
-    please consult a psychiatrist, psychologist, social worker,
-    clergy person or counselor. You could look in the Yellow Pages.
-                      Or call 1-800-273-8255.
-
-
-
-
-
-
-
-
-Press <ENTER> to EXIT.
-)";
-  EXPECT_EQ(session.screen().text(), kSession) << session.transcript();
+  // Row 1 is the empty row the title begins with; the last Enter's echo ends the session. Both
+  // ways to plain lines show the same rows.
+  EXPECT_TRUE(testing::matchesRecording(session.screen(), "plain_lines_session"))
+      << session.transcript();
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
   EXPECT_EQ(termiosDifferences(session.modesAtStart(), session.modesNow()), "");
 }

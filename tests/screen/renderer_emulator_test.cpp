@@ -39,7 +39,7 @@ void runAndCompare(const std::vector<std::string>& script, Geometry geometry, Re
     if (!applyScriptLine(screen, script[step], cursor) && step + 1 != script.size()) continue;
     emulator.feed(renderer.render(screen, cursor, size));
     const std::string differences =
-        differencesFromModel(emulator, ModelCells::of(screen), options.utf8,
+        differencesFromModel(emulator, testing::captureOf(screen), options.utf8,
                              options.colours == ColourPath::Monochrome);
     ASSERT_EQ(differences, "") << label << ", after step " << step << " (" << script[step] << ")"
                                << emulator.transcript();
@@ -259,7 +259,7 @@ TEST(RendererOnEmulator, RedrawAfterResizeShowsTheLastFrame) {
   Emulator resized(30, 90);
   resized.feed("garbage left by the resize");
   resized.feed(renderer.redraw(TerminalSize{30, 90}));
-  EXPECT_EQ(differencesFromModel(resized, ModelCells::of(screen)), "") << resized.transcript();
+  EXPECT_EQ(differencesFromModel(resized, testing::captureOf(screen)), "") << resized.transcript();
   EXPECT_EQ(resized.rowText(26), "");  // outside the model: cleared
 }
 

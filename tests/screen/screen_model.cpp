@@ -9,45 +9,34 @@
 
 namespace tarvelo::screen_test {
 
-ModelCells ModelCells::of(const TextScreen& screen) {
-  ModelCells model;
-  model.width = screen.width();
-  model.rows = screen.rows();
-  model.cursorRow = screen.cursorRow();
-  model.cursorColumn = screen.cursorColumn();
-  for (int row = 1; row <= screen.rows(); ++row) {
-    for (int column = 1; column <= screen.width(); ++column)
-      model.cells.push_back(screen.cell(row, column));
-  }
-  return model;
-}
-
-ModelCells ModelCells::readDump(const std::string& path) {
+ScreenCapture readDump(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("no dump at " + path);
-  ModelCells model;
+  ScreenCapture model;
   std::string word;
-  in >> word >> model.width >> model.rows >> word >> model.cursorRow >> model.cursorColumn;
-  for (int i = 0; i < model.width * model.rows; ++i) {
+  in >> word >> model.columns >> model.rows >> word >> model.cursorRow >> model.cursorColumn;
+  for (int i = 0; i < model.columns * model.rows; ++i) {
     std::string hex;
     if (!(in >> hex) || hex.size() != 4) throw std::runtime_error("short dump at " + path);
     const auto value = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
-    model.cells.push_back(
-        Cell{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
+    model.cells.push_back(testing::capturedCell(
+        Cell{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)}));
   }
   return model;
 }
 
-ModelCells ModelCells::leftOnTerminal(int terminalRows) const {
-  if (rows < terminalRows) return *this;
-  ModelCells left = *this;
+ScreenCapture leftOnTerminal(const ScreenCapture& model, int terminalRows) {
+  if (model.rows < terminalRows) return model;
+  ScreenCapture left = model;
   left.rows = terminalRows - 1;
-  left.cells.assign(cells.begin() + width, cells.begin() + width * terminalRows);
+  left.cells.assign(model.cells.begin() + model.columns,
+                    model.cells.begin() + model.columns * terminalRows);
   return left;
 }
 
-char32_t expectedCharacter(std::uint8_t code, bool utf8) {
-  if (utf8) return cp437ToUnicode(code);
+char32_t expectedCharacter(char32_t glyph, bool utf8) {
+  if (utf8) return glyph;
+  const std::uint8_t code = cp437FromUnicode(glyph).value_or('?');
   if (code >= 32 && code <= 126) return code;
   return code == 0 || code == 255 ? U' ' : U'?';
 }
@@ -79,11 +68,11 @@ struct Look {
   friend bool operator==(const Look&, const Look&) = default;
 };
 
-Look expectedLook(const Cell& wanted, bool utf8, bool withoutColour) {
-  const int foreground = foregroundOf(wanted.attribute);
-  const int background = backgroundOf(wanted.attribute);
-  const bool blink = blinks(wanted.attribute);
-  const char32_t character = expectedCharacter(wanted.code, utf8);
+Look expectedLook(const testing::CapturedCell& wanted, bool utf8, bool withoutColour) {
+  const int foreground = wanted.colours.foreground;
+  const int background = wanted.colours.background;
+  const bool blink = wanted.colours.blink;
+  const char32_t character = expectedCharacter(wanted.character, utf8);
   if (!withoutColour) return {character, foreground, background, blink, false, false};
   const bool bold = character != U' ' && foreground != colorNumber(CgaColor::Black) &&
                     foreground != colorNumber(CgaColor::LightGrey);
@@ -105,22 +94,22 @@ void describe(std::ostream& out, const Look& look) {
 
 }  // namespace
 
-std::string differencesFromModel(const Emulator& emulator, const ModelCells& model, bool utf8,
+std::string differencesFromModel(const Emulator& emulator, const ScreenCapture& model, bool utf8,
                                  bool withoutColour) {
   std::ostringstream out;
   int shown = 0;
   int total = 0;
   const int rows = std::min(emulator.rows(), model.rows);
-  const int columns = std::min(emulator.columns(), model.width);
+  const int columns = std::min(emulator.columns(), model.columns);
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      const Cell& wanted = model.cell(row, column);
+      const testing::CapturedCell& wanted = model.cell(row, column);
       const Look expected = expectedLook(wanted, utf8, withoutColour);
       const Look got = lookOf(emulator.cell(row, column), withoutColour);
       if (got == expected) continue;
       ++total;
       if (shown++ < 12) {
-        out << "  cell " << row << "," << column << ": model code " << int{wanted.code} << ", ";
+        out << "  cell " << row << "," << column << ": model ";
         describe(out, expected);
         out << "; terminal ";
         describe(out, got);

@@ -51,7 +51,7 @@ std::string differences(const Picture& want, const Picture& got) {
   return out.str();
 }
 
-using testing::screenShows;
+using testing::matchesRecording;
 
 // d: the terminal's own colours.
 const testing::ColourLegend kLegend = {{'d', {kDefaultColour, kDefaultColour}}};
@@ -59,10 +59,17 @@ const testing::ColourLegend kLegend = {{'d', {kDefaultColour, kDefaultColour}}};
 struct StartCase {
   int rows, columns;
   const char* lastLine;
-  const char* notice;  // the whole screen
 };
 
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.columns << "x" << c.rows; }
+std::string sizeName(int columns, int rows) {
+  return std::to_string(columns) + "x" + std::to_string(rows);
+}
+// The recorded notice for a window of this size: the whole screen.
+std::string noticeRecording(int columns, int rows) {
+  return "small_window_notice_" + sizeName(columns, rows);
+}
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << sizeName(c.columns, c.rows); }
 
 class SmallAtStart : public ::testing::TestWithParam<StartCase> {};
 
@@ -77,12 +84,12 @@ TEST_P(SmallAtStart, NoticeThenTheWholeFrameOnceLargeEnough) {
   PtySession session({TARVELO_BINARY}, options);
   ASSERT_TRUE(session.waitForText(c.lastLine)) << session.transcript();
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(screenShows(session.screen(), c.notice, kLegend));
+  EXPECT_TRUE(matchesRecording(session.screen(), noticeRecording(c.columns, c.rows), kLegend));
   EXPECT_FALSE(session.screen().cursor().visible);
   session.type("x");  // not taken
   ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 1; }));
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(screenShows(session.screen(), c.notice, kLegend));
+  EXPECT_TRUE(matchesRecording(session.screen(), noticeRecording(c.columns, c.rows), kLegend));
 
   session.resize(25, 80);
   const Picture title = pictureOf(reference.screen());
@@ -96,28 +103,11 @@ TEST_P(SmallAtStart, NoticeThenTheWholeFrameOnceLargeEnough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SmallAtStart,
-    ::testing::Values(StartCase{20, 80, "larger.", R"(
- 1|Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it
- 2|larger.
- 3-20|
- 1-20:d*
-)"},
-                      StartCase{24, 60, "60 x 24. Please make it larger.", R"(
- 1|Tarvelo needs a window of at least 80 x 24. This one is
- 2|60 x 24. Please make it larger.
- 3-24|
- 1-24:d*
-)"},
-                      StartCase{5, 20, "it larger.", R"(
- 1|Tarvelo needs a
- 2|window of at least
- 3|80 x 24. This one is
- 4|20 x 5. Please make
- 5|it larger.
- 1-5:d*
-)"}),
+    ::testing::Values(StartCase{20, 80, "larger."},
+                      StartCase{24, 60, "60 x 24. Please make it larger."},
+                      StartCase{5, 20, "it larger."}),
     [](const auto& parameter) {
-      return std::to_string(parameter.param.columns) + "x" + std::to_string(parameter.param.rows);
+      return sizeName(parameter.param.columns, parameter.param.rows);
     });
 
 TEST(SmallAfterResize, HalfTypedLineWaitsThroughTheNoticeAndTypingGoesOn) {
@@ -133,24 +123,14 @@ TEST(SmallAfterResize, HalfTypedLineWaitsThroughTheNoticeAndTypingGoesOn) {
   session.resize(20, 70);
   ASSERT_TRUE(session.waitForText("Please make it larger.")) << session.transcript();
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(screenShows(session.screen(), R"(
- 1|Tarvelo needs a window of at least 80 x 24. This one is 70 x 20.
- 2|Please make it larger.
- 3-20|
- 1-20:d*
-)", kLegend));
+  EXPECT_TRUE(matchesRecording(session.screen(), noticeRecording(70, 20), kLegend));
   session.type("9");  // not taken
   ASSERT_TRUE(session.waitUntil([&] { return session.screen().bells() == 1; }));
 
   session.resize(20, 60);  // still too small: the notice says the new size
   ASSERT_TRUE(session.waitForText("60 x 20. Please make it larger.")) << session.transcript();
   ASSERT_TRUE(session.waitQuiet());
-  EXPECT_TRUE(screenShows(session.screen(), R"(
- 1|Tarvelo needs a window of at least 80 x 24. This one is
- 2|60 x 20. Please make it larger.
- 3-20|
- 1-20:d*
-)", kLegend));
+  EXPECT_TRUE(matchesRecording(session.screen(), noticeRecording(60, 20), kLegend));
 
   session.resize(25, 80);
   ASSERT_TRUE(session.waitUntil([&] {
@@ -179,15 +159,7 @@ TEST(SmallAtTheEnd, BreakLeavesTheNoticeAndAFreshRowBelowIt) {
   session.type("x");
   ASSERT_TRUE(session.waitForExit()) << session.transcript();
   EXPECT_EQ(session.exitStatus(), 0);
-  EXPECT_TRUE(screenShows(session.screen(), R"(
- 1|Tarvelo needs a window of at least 80 x 24. This one is 80 x 20. Please make it
- 2|larger.
- 3|
- 4|*Break*
- 5|Hit any key to return to system
- 6-20|
- 1-20:d*
-)", kLegend));
+  EXPECT_TRUE(matchesRecording(session.screen(), "small_window_break_80x20", kLegend));
   EXPECT_EQ(session.screen().cursor().row, 6);
   EXPECT_EQ(session.screen().cursor().column, 1);
   EXPECT_TRUE(session.screen().cursor().visible);

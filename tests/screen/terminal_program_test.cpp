@@ -244,6 +244,8 @@ struct EndCase {
   const char* lastText;
 };
 
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
 // Each way out, on a terminal with bce and a cursor colour reset (false) or on kitty (true),
 // which names its cursor colour when asked.
 class EveryEnd : public ::testing::TestWithParam<std::tuple<EndCase, bool>> {};

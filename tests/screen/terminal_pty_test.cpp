@@ -90,7 +90,7 @@ TEST_P(DriverOnTerminal, EveryCheckpointShowsTheModel) {
     for (int n = 1; n <= 6; ++n) {
       ASSERT_TRUE(session->waitUntil([&] { return exists(run.checkpoint(n)); }))
           << "seed " << seed << ": no checkpoint " << n << session->transcript();
-      const ModelCells model = ModelCells::readDump(run.checkpoint(n));
+      const ScreenCapture model = readDump(run.checkpoint(n));
       ASSERT_TRUE(session->catchUp());
       EXPECT_EQ(differencesFromModel(session->screen(), model), "")
           << "seed " << seed << ", checkpoint " << n << session->transcript();
@@ -98,7 +98,7 @@ TEST_P(DriverOnTerminal, EveryCheckpointShowsTheModel) {
     }
     ASSERT_TRUE(session->waitForExit());
     EXPECT_EQ(session->exitStatus(), 0);
-    const ModelCells last = ModelCells::readDump(run.dump()).leftOnTerminal(size.rows);
+    const ScreenCapture last = leftOnTerminal(readDump(run.dump()), size.rows);
     EXPECT_EQ(differencesFromModel(session->screen(), last), "")
         << "seed " << seed << " at the end" << session->transcript();
   }
@@ -336,10 +336,10 @@ TEST(DriverOnTerminal, FortyColumnTerminalGetsAFortyColumnModel) {
     if (keysRedirected) options.stdinPath = "/dev/null";
     auto session = run.start({"print " + std::string(45, 'x')}, options);
     ASSERT_TRUE(session->waitForExit());
-    const ModelCells model = ModelCells::readDump(run.dump());
-    EXPECT_EQ(model.width, 40) << keysRedirected;
+    const ScreenCapture model = readDump(run.dump());
+    EXPECT_EQ(model.columns, 40) << keysRedirected;
     EXPECT_EQ(session->screen().rowText(1), "xxxxx");  // one row up after the end
-    EXPECT_EQ(differencesFromModel(session->screen(), model.leftOnTerminal(25)), "");
+    EXPECT_EQ(differencesFromModel(session->screen(), leftOnTerminal(model, 25)), "");
   }
 }
 

@@ -24,6 +24,16 @@ template <class Screen>
   return ::testing::AssertionFailure() << "\n" << mismatch;
 }
 
+// The screen against its recording (screen_rows.h, recordingMismatch):
+//   EXPECT_TRUE(matchesRecording(session.screen(), "title", kLegend, {1, 24}));
+template <class Screen>
+::testing::AssertionResult matchesRecording(const Screen& screen, std::string_view name,
+                                            const ColourLegend& legend = {}, RowSpan span = {}) {
+  const std::string mismatch = recordingMismatch(captureOf(screen), name, legend, span);
+  if (mismatch.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\n" << mismatch;
+}
+
 template <class Session>
 ::testing::AssertionResult eventuallyShows(Session& session, std::string_view expected,
                                            const ColourLegend& legend = {}) {

@@ -1,6 +1,9 @@
 #include "support/screen_rows.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "screen/cp437.h"
@@ -223,6 +226,11 @@ class Comparison {
 
 }  // namespace
 
+CapturedCell capturedCell(const Cell& cell) {
+  return {cp437ToUnicode(cell.code),
+          {foregroundOf(cell.attribute), backgroundOf(cell.attribute), blinks(cell.attribute)}};
+}
+
 ScreenCapture captureOf(const TextScreen& screen) {
   ScreenCapture capture;
   capture.rows = screen.rows();
@@ -231,10 +239,7 @@ ScreenCapture captureOf(const TextScreen& screen) {
   capture.cursorColumn = screen.cursorColumn();
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.width(); ++column) {
-      const Cell& cell = screen.cell(row, column);
-      capture.cells.push_back(
-          {cp437ToUnicode(cell.code),
-           {foregroundOf(cell.attribute), backgroundOf(cell.attribute), blinks(cell.attribute)}});
+      capture.cells.push_back(capturedCell(screen.cell(row, column)));
     }
   }
   return capture;
@@ -256,6 +261,109 @@ std::string screenAsRows(const ScreenCapture& capture, const ColourLegend& legen
   std::ostringstream out;
   printWholeScreen(out, comparison, capture, !legend.empty());
   return out.str();
+}
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Rows first..last of one kind ('|' characters, ':' colours), a run of rows that read alike as
+// one line "NN-MM|text".
+std::string groupedRows(Comparison& comparison, int first, int last, char kind) {
+  std::string out;
+  for (int row = first; row <= last;) {
+    const std::string line = comparison.actual({row, 0, kind, {}});
+    const std::string content = line.substr(line.find(kind) + 1);
+    int end = row;
+    while (end < last) {
+      const std::string next = comparison.actual({end + 1, 0, kind, {}});
+      if (next.substr(next.find(kind) + 1) != content) break;
+      ++end;
+    }
+    std::string label = std::to_string(row);
+    if (end > row) label += "-" + std::to_string(end);
+    if (label.size() < 2) label.insert(0, " ");
+    out += label + kind + content + "\n";
+    row = end + 1;
+  }
+  return out;
+}
+
+// The lines only one side has, by the longest common subsequence: "-" the recording's, "+" the
+// screen's, in the order of the rows.
+std::string lineDiff(const std::vector<std::string>& recorded,
+                     const std::vector<std::string>& shown) {
+  const std::size_t n = recorded.size();
+  const std::size_t m = shown.size();
+  std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = m; j-- > 0;) {
+      common[i][j] = recorded[i] == shown[j] ? common[i + 1][j + 1] + 1
+                                             : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  std::ostringstream out;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && recorded[i] == shown[j]) {
+      ++i;
+      ++j;
+    } else if (j == m || (i < n && common[i + 1][j] >= common[i][j + 1])) {
+      out << "-" << recorded[i++] << "\n";
+    } else {
+      out << "+" << shown[j++] << "\n";
+    }
+  }
+  return out.str();
+}
+
+}  // namespace
+
+std::string recordingMismatch(const ScreenCapture& capture, std::string_view name,
+                              const ColourLegend& legend, RowSpan span) {
+  const int last = span.last == 0 ? capture.rows : span.last;
+  if (span.first < 1 || last > capture.rows || last < span.first)
+    return "rows " + std::to_string(span.first) + " to " + std::to_string(last) +
+           " are not on a screen of " + std::to_string(capture.rows) + " rows\n";
+  Comparison comparison(capture, legend);
+  std::string shown = groupedRows(comparison, span.first, last, '|');
+  if (!legend.empty()) shown += groupedRows(comparison, span.first, last, ':');
+  std::ostringstream problems;
+  if (!comparison.unknownColours().empty()) {
+    problems << "Colours not in the legend, shown as ?:";
+    for (const std::string& note : comparison.unknownColours()) problems << " [" << note << "]";
+    problems << "\n" << shown;
+  }
+  const std::string path =
+      std::string(TARVELO_RECORDED_SCREENS) + "/" + std::string(name) + ".rows";
+  const char* record = std::getenv("TARVELO_RECORD_SCREENS");
+  if (record != nullptr && *record != '\0') {
+    std::ofstream out(path, std::ios::binary);
+    out << shown;
+    if (!out.flush()) problems << "cannot write " << path << "\n";
+    return problems.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    problems << "no recording at " << path << "; the screen:\n" << shown;
+  } else {
+    const std::string recorded((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (recorded != shown)
+      problems << "The screen differs from " << path << " (- recorded, + shown):\n"
+               << lineDiff(linesOf(recorded), linesOf(shown));
+  }
+  if (problems.str().empty()) return {};
+  problems << "After a change of what the screen shows, record it again: "
+              "TARVELO_RECORD_SCREENS=1 build-test/tests/screen_tests, then git diff "
+              "tests/screen/recorded\n";
+  return problems.str();
 }
 
 std::string screenMismatch(const ScreenCapture& capture, std::string_view expected,

@@ -31,7 +31,8 @@
 
 namespace tarvelo {
 class TextScreen;
-}
+struct Cell;
+}  // namespace tarvelo
 
 namespace tarvelo::testing {
 
@@ -69,7 +70,11 @@ struct ScreenCapture {
   }
 };
 
-// The model's cells: characters as their code page 437 glyphs, colours from the attribute byte.
+// A model's cell as captured: the character as its code page 437 glyph, the colours from the
+// attribute byte.
+CapturedCell capturedCell(const Cell& cell);
+
+// The model's cells.
 ScreenCapture captureOf(const TextScreen& screen);
 
 // Empty when the capture shows what `expected` states; otherwise the failure message: the stated
@@ -80,5 +85,20 @@ std::string screenMismatch(const ScreenCapture& capture, std::string_view expect
 // Every row as `NN|text`, trailing blanks dropped, each followed by its `NN:mask` when there is a
 // legend (? for a colour not in it), then the cursor's place.
 std::string screenAsRows(const ScreenCapture& capture, const ColourLegend& legend = {});
+
+// Rows `first` to `last` of a screen, 1-based; a `last` of 0 is the screen's last row.
+struct RowSpan {
+  int first = 1;
+  int last = 0;
+};
+
+// A recorded screen: the rows of `span` in the file `name`.rows under tests/screen/recorded/, in
+// the form screenMismatch reads: first every row as `NN|text`, then, with a legend, every row's
+// `NN:mask`, each run of rows that read alike as one line `NN-MM|text`. With TARVELO_RECORD_SCREENS
+// set and not empty the file is written from the capture; otherwise the capture is compared with
+// it. Empty when they agree; otherwise the failure message: the recording's lines that differ (-)
+// beside the screen's (+), and how to record again. A colour not in the legend fails either way.
+std::string recordingMismatch(const ScreenCapture& capture, std::string_view name,
+                              const ColourLegend& legend = {}, RowSpan span = {});
 
 }  // namespace tarvelo::testing

@@ -15,74 +15,13 @@
 
 namespace tarvelo::testing {
 
-enum class Operation : std::uint8_t {
-  Add,
-  Subtract,
-  Multiply,
-  Compare,
-  RoundToInteger,
-  ToDouble,
-  FromDouble,
-  ScaleByPowerOfTen,
-};
-
-struct OperationCase {
-  Operation operation;
-  ExtendedReal a;
-  ExtendedReal b;  // Add, Subtract, Multiply, Compare
-  double input;    // FromDouble
-  int exponent;    // ScaleByPowerOfTen
-};
-
-// A result is an extended value's sign-and-exponent and significand, a double's bits in `low`,
-// or an ordering as 0 (less), 1 (equal), 2 (greater) in `low`.
 using differential::bitsOf;
+using differential::describe;
+using differential::evaluate;
+using differential::Operation;
+using differential::OperationCase;
 using differential::ResultBits;
 using differential::StreamRandom;
-
-inline ResultBits evaluate(const OperationCase& c) {
-  switch (c.operation) {
-    case Operation::Add: return bitsOf(c.a + c.b);
-    case Operation::Subtract: return bitsOf(c.a - c.b);
-    case Operation::Multiply: return bitsOf(c.a * c.b);
-    case Operation::Compare: {
-      const auto order = c.a <=> c.b;
-      return {0, order < 0 ? 0u : order == 0 ? 1u : 2u};
-    }
-    case Operation::RoundToInteger: return bitsOf(c.a.roundToInteger());
-    case Operation::ToDouble: return {0, std::bit_cast<std::uint64_t>(c.a.toDouble())};
-    case Operation::FromDouble: return bitsOf(ExtendedReal::fromDouble(c.input));
-    case Operation::ScaleByPowerOfTen: return bitsOf(scaleByPowerOfTen(c.a, c.exponent));
-  }
-  return {};
-}
-
-inline std::string describe(const ResultBits& r) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(r.high >> shift) & 15];
-  text += ':';
-  for (int shift = 60; shift >= 0; shift -= 4) text += kHex[(r.low >> shift) & 15];
-  return text;
-}
-
-inline std::string describe(const OperationCase& c) {
-  static constexpr const char* kNames[] = {"add",     "subtract",  "multiply",   "compare",
-                                           "round",   "to double", "from double", "scale by 10^"};
-  std::string text = kNames[static_cast<int>(c.operation)];
-  if (c.operation == Operation::FromDouble)
-    return text + " " + describe(ResultBits{0, std::bit_cast<std::uint64_t>(c.input)});
-  if (c.operation == Operation::ScaleByPowerOfTen) text += std::to_string(c.exponent);
-  text.append(" ").append(describe(bitsOf(c.a)));
-  switch (c.operation) {
-    case Operation::Add:
-    case Operation::Subtract:
-    case Operation::Multiply:
-    case Operation::Compare: text.append(", ").append(describe(bitsOf(c.b))); break;
-    default: break;
-  }
-  return text;
-}
 
 // FNV-1a over the ten bytes of every result, in order.
 inline std::uint64_t digestOf(const std::vector<ResultBits>& results) {

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +13,7 @@
 
 #include "unit/extended_real_digest.h"
 #include "unit/extended_real_digest_stream.h"
+#include "unit/extended_real_hardware.h"
 
 namespace tarvelo::testing {
 namespace {
@@ -38,58 +36,6 @@ std::string firstDifference(const std::vector<OperationCase>& stream,
   return first;
 }
 
-#if LDBL_MANT_DIG == 64
-// The x87 extended format in memory: the significand, then sign and exponent, little-endian.
-long double toHardware(ExtendedReal x) {
-  long double value = 0;
-  const std::uint64_t significand = x.significand();
-  const std::uint16_t signAndExponent = x.signAndExponent();
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, 2);
-  return value;
-}
-
-ResultBits hardwareBits(long double value) {
-  ResultBits bits;
-  std::memcpy(&bits.low, &value, 8);
-  std::memcpy(&bits.high, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  return bits;
-}
-
-long double hardwarePowerOfTen(int exponent) {
-  for (const PowerOfTen& entry : powerOfTenTable())
-    if (entry.exponent == exponent) return toHardware(entry.value);
-  ADD_FAILURE() << "no table entry for 10^" << exponent;
-  return 0;
-}
-
-// The same operation in the hardware type, the decimal scaling by the same table factors.
-ResultBits evaluateOnHardware(const OperationCase& c) {
-  const long double a = toHardware(c.a);
-  const long double b = toHardware(c.b);
-  switch (c.operation) {
-    case Operation::Add: return hardwareBits(a + b);
-    case Operation::Subtract: return hardwareBits(a - b);
-    case Operation::Multiply: return hardwareBits(a * b);
-    case Operation::Compare: return {0, a < b ? 0u : a == b ? 1u : 2u};
-    case Operation::RoundToInteger: return hardwareBits(std::nearbyint(a));
-    case Operation::ToDouble: return {0, std::bit_cast<std::uint64_t>(static_cast<double>(a))};
-    case Operation::FromDouble: return hardwareBits(static_cast<long double>(c.input));
-    case Operation::ScaleByPowerOfTen: {
-      const int sign = c.exponent < 0 ? -1 : 1;
-      const int magnitude = c.exponent * sign;
-      long double value = a;
-      for (int place = 0, weight = 1; place < 3; ++place, weight *= 8) {
-        const int digit = (magnitude / weight) % 8;
-        if (digit != 0) value *= hardwarePowerOfTen(sign * digit * weight);
-      }
-      return hardwareBits(value);
-    }
-  }
-  return {};
-}
-#endif
-
 TEST(ExtendedRealDigest, EveryMachineComputesTheSameBits) {
   const std::vector<OperationCase> stream = digestStream();
   std::vector<ResultBits> results;
@@ -106,6 +52,7 @@ TEST(ExtendedRealDigest, EveryMachineComputesTheSameBits) {
 #endif
 
 #if LDBL_MANT_DIG == 64
+  using differential::evaluateOnHardware;
   // The default environment: round to nearest, 64-bit precision, no exception traps.
   std::fenv_t saved;
   std::fegetenv(&saved);

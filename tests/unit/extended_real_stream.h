@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "numeric/extended_real.h"
@@ -17,29 +18,32 @@
 
 namespace tarvelo::differential {
 
-enum class StreamOperation : std::uint8_t { Add, Subtract, Multiply, RoundToInteger, ToDouble };
-inline constexpr StreamOperation kAllOperations[] = {
-    StreamOperation::Add, StreamOperation::Subtract, StreamOperation::Multiply,
-    StreamOperation::RoundToInteger, StreamOperation::ToDouble};
+// Every operation the arithmetic tests compute, in software and on a hardware extended type. The
+// random stream here draws the first five; the digest stream all of them.
+enum class Operation : std::uint8_t {
+  Add,
+  Subtract,
+  Multiply,
+  Compare,
+  RoundToInteger,
+  ToDouble,
+  FromDouble,
+  ScaleByPowerOfTen,
+};
+inline constexpr Operation kStreamOperations[] = {Operation::Add, Operation::Subtract,
+                                                  Operation::Multiply, Operation::RoundToInteger,
+                                                  Operation::ToDouble};
 
-inline const char* operationName(StreamOperation operation) {
-  switch (operation) {
-    case StreamOperation::Add: return "add";
-    case StreamOperation::Subtract: return "subtract";
-    case StreamOperation::Multiply: return "multiply";
-    case StreamOperation::RoundToInteger: return "roundToInteger";
-    case StreamOperation::ToDouble: return "toDouble";
-  }
-  return "?";
-}
-
-struct StreamCase {
-  StreamOperation operation;
+struct OperationCase {
+  Operation operation = Operation::Add;
   ExtendedReal a;
-  ExtendedReal b;  // unused by the one-operand operations
+  ExtendedReal b;         // Add, Subtract, Multiply, Compare
+  double input = 0;       // FromDouble
+  int exponent = 0;       // ScaleByPowerOfTen
 };
 
-// The bits of one result: an ExtendedReal's 16 + 64 bits, or a double's 64 bits in `low`.
+// The bits of one result: an ExtendedReal's 16 + 64 bits, a double's 64 bits in `low`, or an
+// ordering as 0 (less), 1 (equal), 2 (greater) in `low`.
 struct ResultBits {
   std::uint16_t high = 0;
   std::uint64_t low = 0;
@@ -48,17 +52,49 @@ struct ResultBits {
 
 inline ResultBits bitsOf(ExtendedReal x) { return {x.signAndExponent(), x.significand()}; }
 
-inline ResultBits computeInSoftware(const StreamCase& c) {
+// The operation in software, as the program computes it.
+inline ResultBits evaluate(const OperationCase& c) {
   switch (c.operation) {
-    case StreamOperation::Add: return bitsOf(c.a + c.b);
-    case StreamOperation::Subtract: return bitsOf(c.a - c.b);
-    case StreamOperation::Multiply: return bitsOf(c.a * c.b);
-    case StreamOperation::RoundToInteger: return bitsOf(c.a.roundToInteger());
-    case StreamOperation::ToDouble: {
-      return {0, std::bit_cast<std::uint64_t>(c.a.toDouble())};
+    case Operation::Add: return bitsOf(c.a + c.b);
+    case Operation::Subtract: return bitsOf(c.a - c.b);
+    case Operation::Multiply: return bitsOf(c.a * c.b);
+    case Operation::Compare: {
+      const auto order = c.a <=> c.b;
+      return {0, order < 0 ? 0u : order == 0 ? 1u : 2u};
     }
+    case Operation::RoundToInteger: return bitsOf(c.a.roundToInteger());
+    case Operation::ToDouble: return {0, std::bit_cast<std::uint64_t>(c.a.toDouble())};
+    case Operation::FromDouble: return bitsOf(ExtendedReal::fromDouble(c.input));
+    case Operation::ScaleByPowerOfTen: return bitsOf(scaleByPowerOfTen(c.a, c.exponent));
   }
   return {};
+}
+
+inline std::string describe(const ResultBits& r) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(r.high >> shift) & 15];
+  text += ':';
+  for (int shift = 60; shift >= 0; shift -= 4) text += kHex[(r.low >> shift) & 15];
+  return text;
+}
+
+inline std::string describe(const OperationCase& c) {
+  static constexpr const char* kNames[] = {"add",     "subtract",  "multiply",   "compare",
+                                           "round",   "to double", "from double", "scale by 10^"};
+  std::string text = kNames[static_cast<int>(c.operation)];
+  if (c.operation == Operation::FromDouble)
+    return text + " " + describe(ResultBits{0, std::bit_cast<std::uint64_t>(c.input)});
+  if (c.operation == Operation::ScaleByPowerOfTen) text += std::to_string(c.exponent);
+  text.append(" ").append(describe(bitsOf(c.a)));
+  switch (c.operation) {
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Compare: text.append(", ").append(describe(bitsOf(c.b))); break;
+    default: break;
+  }
+  return text;
 }
 
 // Random cases per operation: TARVELO_DIFFERENTIAL_CASES when set, else the default.
@@ -93,7 +129,7 @@ class ExtendedRealStream {
   static constexpr int kLargestExponent = 0x7FFE;
 
   ExtendedRealStream(std::uint64_t seed, std::size_t randomCasesPerOperation)
-      : random_(seed), randomCases_(randomCasesPerOperation * std::size(kAllOperations)) {
+      : random_(seed), randomCases_(randomCasesPerOperation * std::size(kStreamOperations)) {
     addHardCases();
   }
 
@@ -101,13 +137,13 @@ class ExtendedRealStream {
   std::size_t hardCaseCount() const { return hardCases_.size(); }
 
   // The next case, or false when the stream is exhausted. Random operations take turns.
-  bool next(StreamCase& out) {
+  bool next(OperationCase& out) {
     if (hardIndex_ < hardCases_.size()) {
       out = hardCases_[hardIndex_++];
       return true;
     }
     if (randomIndex_ >= randomCases_) return false;
-    const auto operation = kAllOperations[randomIndex_++ % std::size(kAllOperations)];
+    const auto operation = kStreamOperations[randomIndex_++ % std::size(kStreamOperations)];
     out = randomCase(operation);
     return true;
   }
@@ -132,10 +168,10 @@ class ExtendedRealStream {
   static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
   static constexpr std::uint64_t kOnes = ~std::uint64_t{0};
 
-  void hard(StreamOperation operation, ExtendedReal a, ExtendedReal b = {}) {
+  void hard(Operation operation, ExtendedReal a, ExtendedReal b = {}) {
     hardCases_.push_back({operation, a, b});
   }
-  void hardBothSigns(StreamOperation operation, ExtendedReal a, ExtendedReal b = {}) {
+  void hardBothSigns(Operation operation, ExtendedReal a, ExtendedReal b = {}) {
     hard(operation, a, b);
     hard(operation, -a, b);
     hard(operation, a, -b);
@@ -143,7 +179,7 @@ class ExtendedRealStream {
   }
 
   void addHardCases() {
-    using enum StreamOperation;
+    using enum Operation;
     const ExtendedReal one = make(false, 0, kTop);
     const ExtendedReal largest = make(false, kLargestExponent - kBias, kOnes);
     const ExtendedReal leastNormal = encode(false, 1, kTop);
@@ -286,8 +322,8 @@ class ExtendedRealStream {
     return encode(negative, std::min(biasedExponent, kLargestExponent), significand);
   }
 
-  StreamCase randomCase(StreamOperation operation) {
-    using enum StreamOperation;
+  OperationCase randomCase(Operation operation) {
+    using enum Operation;
     switch (operation) {
       case Add:
       case Subtract: {
@@ -321,12 +357,15 @@ class ExtendedRealStream {
                                            : randomExponentAnywhere();
         return {operation, randomValue(exponent), {}};
       }
+      case Compare:  // not drawn here (kStreamOperations): the digest stream has them
+      case FromDouble:
+      case ScaleByPowerOfTen: break;
     }
     return {operation, {}, {}};
   }
 
   StreamRandom random_;
-  std::vector<StreamCase> hardCases_;
+  std::vector<OperationCase> hardCases_;
   std::size_t hardIndex_ = 0;
   std::size_t randomCases_;
   std::size_t randomIndex_ = 0;

@@ -24,7 +24,7 @@ TEST(RedirectedInput, LineEndsAndZeroBytes) {
   std::vector<Key> keys;
   for (Key key = input.readKey(); key.base != BaseKey::EndOfInput; key = input.readKey())
     keys.push_back(key);
-  const std::vector<std::uint8_t> expected = {'a', 13, 'b', 13, 'c', 13, 'd', 13, 13, 'e', 254};
+  const std::vector<std::uint8_t> expected = {'a', 13, 'b', 13, 'c', 13, 'd', 13, 13, 'e', kZeroByteCode};
   ASSERT_EQ(keys.size(), expected.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
     EXPECT_EQ(keys[i], Key::character(expected[i])) << i;

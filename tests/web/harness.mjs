@@ -78,16 +78,55 @@ function commandPath(name) {
   return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
 }
 
+// Chromium draws text with the six fonts of Debian's fonts-dejavu-core alone (the test command
+// installs it), DejaVu Sans for every family but monospace, unhinted, in grey antialiasing:
+// whatever other fonts and font settings a machine has, the same page gives the same pixels, so
+// that the screenshots in docs/ are taken again unchanged. The fonts and their configuration are
+// put into the browser's profile.
+const kPinnedFontFolder = '/usr/share/fonts/truetype/dejavu';
+const kPinnedFonts = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf', 'DejaVuSansMono.ttf',
+  'DejaVuSansMono-Bold.ttf', 'DejaVuSerif.ttf', 'DejaVuSerif-Bold.ttf'];
+function pinnedFontConfig(profile) {
+  const fonts = path.join(profile, 'fonts');
+  fs.mkdirSync(fonts, { recursive: true });
+  for (const font of kPinnedFonts) fs.symlinkSync(path.join(kPinnedFontFolder, font), path.join(fonts, font));
+  const file = path.join(profile, 'fonts.conf');
+  fs.writeFileSync(file, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>${fonts}</dir>
+  <cachedir>${path.join(profile, 'font-cache')}</cachedir>
+  <match target="pattern">
+    <test name="family"><string>monospace</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Sans Mono</string></edit>
+  </match>
+  <match target="pattern">
+    <edit name="family" mode="append_last" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="hinting" mode="assign"><bool>false</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintnone</const></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+    <edit name="lcdfilter" mode="assign"><const>lcdnone</const></edit>
+  </match>
+</fontconfig>
+`);
+  return file;
+}
+
 const engines = {
-  chromium: () => {
+  chromium: (profile) => {
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--hide-scrollbars', '--mute-audio'];
+      '--hide-scrollbars', '--mute-audio', '--font-render-hinting=none', '--disable-lcd-text',
+      '--force-color-profile=srgb'];
     // Chromium refuses to start as root with its sandbox; nobody else loses it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     const executablePath = process.env.TARVELO_CHROMIUM ?? process.env.CHROME_PATH ??
       commandPath('chromium');
-    return { executablePath, headless: false, args };
+    return { executablePath, headless: false, args,
+      env: { ...process.env, FONTCONFIG_FILE: pinnedFontConfig(profile) } };
   },
   // puppeteer-core speaks WebDriver BiDi to Firefox, which Firefox ESR has built in.
   firefox: () => ({
@@ -98,7 +137,7 @@ const engines = {
 
 export async function launchBrowser(engine = 'chromium') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tarvelo-${engine}-`));
-  const browser = await puppeteer.launch({ ...engines[engine](), userDataDir: profile });
+  const browser = await puppeteer.launch({ ...engines[engine](profile), userDataDir: profile });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -594,6 +633,40 @@ export class Screen {
 
   all() {
     return this.rows.map((_, index) => this.text(index + 1)).join('\n');
+  }
+}
+
+// The README's screenshots: the tests take them into build-web/screenshots/ by default, or into
+// the folder TARVELO_SCREENSHOTS names (TARVELO_SCREENSHOTS=docs takes the kept ones again), and
+// compare each with the one kept in docs/. With the fonts pinned (above) and the page's size fixed
+// by the test, the same screen gives the same pixels: a kept screenshot may differ from the
+// screen in at most this share of its pixels.
+export const kScreenshotTolerance = 0.001;
+const docsDir = path.join(repository, 'docs');
+
+// Writes the screenshot `name`.png and checks the kept one in docs/ against it.
+export function keepScreenshot(name, bytes) {
+  fs.mkdirSync(screenshotsDir, { recursive: true });
+  fs.writeFileSync(path.join(screenshotsDir, `${name}.png`), bytes);
+  const kept = path.join(docsDir, `${name}.png`);
+  if (screenshotsDir === docsDir) return;
+  const again = 'take them again: TARVELO_SCREENSHOTS=docs node --test tests/web/screens.test.mjs ' +
+    'tests/web/phone.test.mjs';
+  if (!fs.existsSync(kept)) throw new Error(`docs/${name}.png is missing; ${again}`);
+  const now = decodePng(Buffer.from(bytes));
+  const before = decodePng(fs.readFileSync(kept));
+  if (now.width !== before.width || now.height !== before.height) {
+    throw new Error(`docs/${name}.png is ${before.width} x ${before.height}, the screen ` +
+      `${now.width} x ${now.height}; ${again}`);
+  }
+  let differing = 0;
+  for (let y = 0; y < now.height; y += 1) {
+    for (let x = 0; x < now.width; x += 1) if (now.colourAt(x, y) !== before.colourAt(x, y)) differing += 1;
+  }
+  if (differing > kScreenshotTolerance * now.width * now.height) {
+    throw new Error(`docs/${name}.png differs from the screen in ${differing} of ` +
+      `${now.width * now.height} pixels (more than ${kScreenshotTolerance * 100}%): if the screen ` +
+      `changed, ${again}`);
   }
 }
 

@@ -5,19 +5,12 @@
 // phone numbers are links that call them. The console view, asked for, takes the same text from
 // a virtual keyboard with the screen-reader switch off and on.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  answered, assertHelpInSight, defaultHelpLines, finishButton, numberLinks, pageDir, PageSession,
-  pageSuite, phone, resultPlaceInPage, results, statements, viewStateInPage,
+  answered, assertHelpInSight, defaultHelpLines, finishButton, keepScreenshot, numberLinks,
+  PageSession, pageSuite, phone, resultPlaceInPage, results, statements, viewStateInPage,
 } from './harness.mjs';
-
-// The README's picture of the plain view on a phone: build-web/screenshots/ by default;
-// TARVELO_SCREENSHOTS=docs refreshes the kept one.
-const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ??
-  path.join(pageDir, '../screenshots'));
 
 const suite = pageSuite();
 
@@ -64,9 +57,8 @@ describe('plain view on a phone', () => {
       }
       for (const [index, answer] of [...result.answers].entries()) {
         if (index === 2 && result === results[0]) {
-          fs.mkdirSync(screenshotsDir, { recursive: true });
-          const file = path.join(screenshotsDir, 'plain-view-phone.png');
-          await session.page.screenshot({ path: file });
+          // The README's picture of the plain view on a phone.
+          keepScreenshot('plain-view-phone', await session.page.screenshot());
         }
         const inSight = await session.page.$eval('#answer-form', (form) => {
           const place = form.getBoundingClientRect();

@@ -1,11 +1,9 @@
 // The questionnaire's screens in the web page, typed at and read back cell by cell: places,
 // colours and blink, the break key with its any-key wait, and the fresh run after an end.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { cga, decodePng, pageDir, PageSession, pageSuite } from './harness.mjs';
+import { cga, decodePng, keepScreenshot, PageSession, pageSuite } from './harness.mjs';
 
 const prompts = [
   '1. I feel downhearted, blue and sad. ',
@@ -25,9 +23,6 @@ const verdicts = {
   serious: ' You have made a very serious statement and should seek immediate help!',
 };
 
-// Screenshots for the README: build-web/screenshots/ by default; TARVELO_SCREENSHOTS=docs
-// refreshes the kept ones.
-const screenshotsDir = path.resolve(process.env.TARVELO_SCREENSHOTS ?? path.join(pageDir, '../screenshots'));
 
 const suite = pageSuite();
 
@@ -63,8 +58,7 @@ async function screenshot(session, name) {
   const element = await session.page.$('#screen');
   const bytes = await element.screenshot();
   await session.page.evaluate(() => document.getAnimations().forEach((animation) => animation.play()));
-  fs.mkdirSync(screenshotsDir, { recursive: true });
-  fs.writeFileSync(path.join(screenshotsDir, `${name}.png`), bytes);
+  keepScreenshot(name, bytes);
   return decodePng(Buffer.from(bytes));
 }
 

@@ -9,8 +9,9 @@ export default {
   commandRunner: { command: 'node tests/mutation/web/page-tests.mjs' },
   coverageAnalysis: 'off',
   // Each test run starts Chromium for every test file: three runs at once keep the machine's
-  // other work going.
-  concurrency: Number(process.env.TARVELO_MUTATION_JOBS ?? 3),
+  // other work going (fewer where TARVELO_JOBS allows fewer cores).
+  concurrency: Number(process.env.TARVELO_MUTATION_JOBS ??
+    Math.min(3, Number(process.env.TARVELO_JOBS) || 3)),
   // page-tests.mjs ends a run that hangs itself (and closes its browsers); Stryker's own limit,
   // the normal run's time times the factor plus this much, stays above it.
   timeoutMS: 240000,
