@@ -5,6 +5,7 @@
 // TARVELO_SPEECH_TRANSCRIPTS=docs writes what was said during the run to
 // docs/screen-reader-ENGINE.txt.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -15,6 +16,7 @@ import { SpokenSession, startScreenReaderDesktop, utterancesIn } from './screen-
 const transcriptsDir = process.env.TARVELO_SPEECH_TRANSCRIPTS;
 const serious = results.find((result) => result.name === 'serious statement');
 const answerButton = { 1: 'YES (1)', 0: 'NO (0)' };
+const engineNames = { firefox: 'Firefox ESR', chromium: 'Chromium' };
 
 // Speech compared as words: Orca's spacing and line breaks aside.
 const words = (text) => text.replace(/\s+/g, ' ').trim();
@@ -70,9 +72,12 @@ for (const engine of ['firefox', 'chromium']) {
       } finally {
         if (transcriptsDir) {
           fs.mkdirSync(transcriptsDir, { recursive: true });
+          const orca = execFileSync('orca', ['--version'], { encoding: 'utf8' }).trim();
           fs.writeFileSync(path.join(transcriptsDir, `screen-reader-${engine}.txt`),
-            `What Orca said during one run of the plain view in ${engine}, by keyboard alone ` +
-            `(the key, then each utterance).\n\n${session.transcript()}`);
+            `What Orca ${orca} said during one run of the plain view in ` +
+            `${engineNames[engine]} ${(await session.browser.version()).split('/')[1]}, ` +
+            'by keyboard alone (the key, then each ' +
+            `utterance).\n\n${session.transcript()}`);
         }
       }
     });
