@@ -5,6 +5,7 @@
 // TARVELO_SPEECH_TRANSCRIPTS=docs writes what was said during the run to
 // docs/screen-reader-ENGINE.txt.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -15,24 +16,17 @@ import { SpokenSession, startScreenReaderDesktop, utterancesIn } from './screen-
 const transcriptsDir = process.env.TARVELO_SPEECH_TRANSCRIPTS;
 const serious = results.find((result) => result.name === 'serious statement');
 const answerButton = { 1: 'YES (1)', 0: 'NO (0)' };
+const engineNames = { firefox: 'Firefox ESR', chromium: 'Chromium' };
 
 // Speech compared as words: Orca's spacing and line breaks aside.
 const words = (text) => text.replace(/\s+/g, ' ').trim();
 const said = (step) => words(step.spoken.join(' '));
 
 // What Orca may say as the focus goes from the question to the result, before it reads the
-// alert: the question's group (a panel to Orca) and the form left, and the alert's role as each
-// engine gives it (Chromium's notification).
-const beforeAlert = ['leaving panel.', 'leaving form.', 'alert.', 'notification.'];
+// alert: the form left, and the alert's role as each engine gives it (Chromium's notification).
+const beforeAlert = ['leaving form.', 'alert.', 'notification.'];
 
 // Known limitations of an engine, outside the page.
-const toldOnceLimit = {
-  chromium: 'Chromium 156 with Orca 43 announces every part of an alert again after the whole, ' +
-    'in no fixed order, even for an alert built whole before it enters the document',
-};
-// Chromium 156 with Orca 43 may also speak a part of the alert (a number, a line of its help)
-// before the whole: such parts, and nothing else, may come before it there.
-const partsFirstLimit = { chromium: true };
 const readBackLimit = {
   chromium: 'Chromium 156 with Orca 43: Up from a focused alert leaves the log for the heading ' +
     'above it; the same lines without role="alert" around the result are read back one by one',
@@ -78,9 +72,12 @@ for (const engine of ['firefox', 'chromium']) {
       } finally {
         if (transcriptsDir) {
           fs.mkdirSync(transcriptsDir, { recursive: true });
+          const orca = execFileSync('orca', ['--version'], { encoding: 'utf8' }).trim();
           fs.writeFileSync(path.join(transcriptsDir, `screen-reader-${engine}.txt`),
-            `What Orca said during one run of the plain view in ${engine}, by keyboard alone ` +
-            `(the key, then each utterance).\n\n${session.transcript()}`);
+            `What Orca ${orca} said during one run of the plain view in ` +
+            `${engineNames[engine]} ${(await session.browser.version()).split('/')[1]}, ` +
+            'by keyboard alone (the key, then each ' +
+            `utterance).\n\n${session.transcript()}`);
         }
       }
     });
@@ -103,14 +100,12 @@ for (const engine of ['firefox', 'chromium']) {
       const spoken = run.verdict.spoken.filter((text) => text !== 'space');
       const at = spoken.findIndex((text) => text.includes(serious.verdict));
       assert.ok(at >= 0, `the verdict: ${spoken.join(' | ')}`);
-      const whole = spoken[at];
-      const first = spoken.slice(0, at).filter((text) => !beforeAlert.includes(text) &&
-        !(partsFirstLimit[engine] && whole.includes(text)));
-      assert.deepEqual(first, [], spoken.join(' | '));
+      assert.deepEqual(spoken.slice(0, at).filter((text) => !beforeAlert.includes(text)), [],
+        spoken.join(' | '));
       assert.match(words(spoken.slice(at).join(' ')), /Call 988.*Text 988/);
     });
 
-    test('the serious verdict is told once', { skip: toldOnceLimit[engine] }, () => {
+    test('the serious verdict is told once', () => {
       const spoken = run.verdict.spoken;
       assert.equal(spoken.filter((text) => text.includes(serious.verdict)).length, 1,
         spoken.join(' | '));
