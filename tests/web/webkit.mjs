@@ -14,7 +14,7 @@ import {
 
 // Starts Xvfb on TARVELO_XVFB_DISPLAY (a number) or else on a display it finds free; resolves
 // to the display's name once the server is up.
-function startXvfb() {
+export function startXvfb() {
   const fixed = process.env.TARVELO_XVFB_DISPLAY;
   const args = ['-screen', '0', '1280x1024x24', '-nolisten', 'tcp'];
   // -displayfd writes the display's number to that descriptor once the server accepts clients.
