@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,13 @@ void checkOneLine(int width, std::uint32_t seed) {
   testing::NullOutput output;
   CheckedKeys keys(steps);
   Console console(screen, ConsoleStreams{true, true}, &output, keys, &display);
+  // The viewport full of other text, which the line may cover but no cell beyond it.
+  for (int row = 1; row <= 24; ++row) {
+    screen.setCursor(row, 1);
+    for (int column = 1; column <= width; ++column)
+      screen.putChar(static_cast<std::uint8_t>('!' + (row * 7 + column) % 90));
+  }
+  const TextScreen before = screen;
   // Anywhere on the viewport, past the right edge included: the line then starts a row lower.
   const int startRow = 1 + static_cast<int>(random() % 24);
   const int startColumn = 1 + static_cast<int>(random() % static_cast<unsigned>(width + 1));
@@ -211,6 +219,7 @@ void checkOneLine(int width, std::uint32_t seed) {
   ReferenceEditor reference;
   std::size_t applied = 0;
   std::size_t covered = 0;  // cells the line has ever covered: blank again once given up
+  std::set<std::size_t> cursorAtRowStart;  // past the line's end: the editor blanked that cell
   std::string trace;
   const auto cellOf = [&](std::size_t index) {
     const int moved = static_cast<int>(screen.scrollCount() - scrollsBefore) * width;
@@ -236,6 +245,21 @@ void checkOneLine(int width, std::uint32_t seed) {
     const int cursorCell = cellOf(reference.cursor);
     ASSERT_EQ(screen.cursorRow(), 1 + cursorCell / width);
     ASSERT_EQ(screen.cursorColumn(), 1 + cursorCell % width);
+    if (screen.cursorColumn() == 1 && reference.cursor == reference.line.size())
+      cursorAtRowStart.insert(reference.cursor);
+    // The row of cells after the line still shows what was there before it (rows scrolled in
+    // since are blank).
+    for (std::size_t i = covered; i < covered + static_cast<std::size_t>(width); ++i) {
+      const int cell = cellOf(i);
+      const int atStart = firstCell + static_cast<int>(i);
+      if (cell < 0 || cell >= 24 * width) continue;
+      const char was = atStart < 24 * width
+                           ? static_cast<char>(before.cell(1 + atStart / width, 1 + atStart % width).code)
+                           : ' ';
+      const char shown = static_cast<char>(screen.cell(1 + cell / width, 1 + cell % width).code);
+      if (shown == ' ' && cursorAtRowStart.count(i) != 0) continue;
+      ASSERT_EQ(shown, was) << "index " << i << ", after the line";
+    }
   };
   keys.atWait = [&](std::size_t read) {
     if (::testing::Test::HasFatalFailure()) return;
