@@ -173,6 +173,9 @@ TEST(KeyDecoder, EscapeWithACharacterIsAltNeverText) {
       {"\x1B" "Z", {k("Alt+Z")}},
       {"\x1B" "1", {k("Alt+1")}},
       {"\x1B" "0", {k("Alt+0")}},
+      {"\x1B" "z", {k("Alt+Z")}},  // the last small letter
+      {"\x1B" "A", {k("Alt+A")}},  // the first capital
+      {"\x1B" "9", {k("Alt+9")}},
       {"\x1B-", {k("Alt+-")}},
       {"\x1B=", {k("Alt+=")}},
       {"\x1B,", {k("Other")}},
@@ -247,6 +250,30 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xF0\x8F\xBF\xBF", {k("Unmappable"), k("Unmappable"), ch(168), ch(168)}},
       {"\xF4\x90\x80\x80",
        {ch(147), k("Unmappable"), k("Unmappable"), k("Unmappable")}},
+      // The last character of each length, and the highest continuation byte: each one
+      // character (none in the set), never its bytes read one by one.
+      {"\xDF\xBF", {k("Unmappable")}},              // U+07FF
+      {"\xEF\xBF\xBF", {k("Unmappable")}},          // U+FFFF
+      {"\xF4\x8F\xBF\xBF", {k("Unmappable")}},      // U+10FFFF
+      {"\xC2\xBF", {ch(168)}},                      // U+00BF, the inverted question mark
+  });
+}
+
+// The edges of the sequence grammar: '/' is the last intermediate byte, '$' ends rxvt's digits
+// only after one; a sequence cut off for length is skipped through its final byte, the first
+// ('@') and last ('~') of them included, over every parameter ('?') and intermediate (' ') byte,
+// and gives no key.
+TEST(KeyDecoder, SequenceGrammarAtItsEdges) {
+  const std::string overlong = "\x1B[" + std::string(70, '1');
+  expectDecodes({
+      {"\x1B[/qx", {k("Other"), ch('x')}},
+      {"\x1B[$x", {k("Other")}},
+      {overlong + "~x", {ch('x')}},
+      {overlong + "@x", {ch('x')}},
+      {overlong + "?5hx", {ch('x')}},
+      {overlong + " qx", {ch('x')}},
+      {"\x1B[27;5;64~", {ch(0)}},  // Ctrl+@, the first of the Ctrl range
+      {"\x1B[32;3u", {k("Other")}},  // Alt+Space reported as such: a key of no use
   });
 }
 
