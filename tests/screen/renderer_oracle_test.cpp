@@ -57,24 +57,33 @@ void changeModel(Random& random, TextScreen& screen) {
   const int width = screen.width();
   const int pick = random.between(0, 99);
   try {
-    if (pick < 10) screen.setColor(random.between(0, 31), random.between(0, 15));
+    if (pick < 10)
+      screen.setColor(random.between(0, 31), random.between(0, 15));
     else if (pick < 20)
-      screen.locate(random.between(1, screen.functionKeyLine() ? 24 : 25), random.between(1, width));
-    else if (pick < 34) screen.printLine(randomText(random, random.between(0, 2 * width)));
-    else if (pick < 48) screen.writeText(randomText(random, random.between(0, width / 2)));
-    else if (pick < 64) screen.putChar(static_cast<std::uint8_t>(random.between(0, 255)));
-    else if (pick < 84) screen.newLine();  // at the bottom row: a scroll
-    else if (pick < 87) screen.clearScreen();
-    else if (pick < 90) screen.toggleFunctionKeyLine();
-    else screen.setCursor(random.between(1, 25), random.between(1, width + 1));
+      screen.locate(random.between(1, screen.functionKeyLine() ? 24 : 25),
+                    random.between(1, width));
+    else if (pick < 34)
+      screen.printLine(randomText(random, random.between(0, 2 * width)));
+    else if (pick < 48)
+      screen.writeText(randomText(random, random.between(0, width / 2)));
+    else if (pick < 64)
+      screen.putChar(static_cast<std::uint8_t>(random.between(0, 255)));
+    else if (pick < 84)
+      screen.newLine();  // at the bottom row: a scroll
+    else if (pick < 87)
+      screen.clearScreen();
+    else if (pick < 90)
+      screen.toggleFunctionKeyLine();
+    else
+      screen.setCursor(random.between(1, 25), random.between(1, width + 1));
   } catch (const RaisedRunTimeError&) {
     // refused ("Illegal function call"): the model is unchanged
   }
 }
 
 CursorView randomCursor(Random& random) {
-  return CursorView{random.chance(60), random.chance(50) ? CursorShape::Insert
-                                                         : CursorShape::Overwrite};
+  return CursorView{random.chance(60),
+                    random.chance(50) ? CursorShape::Insert : CursorShape::Overwrite};
 }
 
 // The first cell beside or below a model of width x rows that is not the terminal's own.

@@ -4,17 +4,16 @@
 #include "tty/fd_io.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <atomic>
-#include <functional>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -85,8 +84,7 @@ TEST(FdIo, AFullPipeIsWaitedForOrGivenUpOnAsAsked) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     char buffer[8192];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (drained.size() < filled + wanted.size() &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (drained.size() < filled + wanted.size() && std::chrono::steady_clock::now() < deadline) {
       pollfd ready{pipe.reader(), POLLIN, 0};
       ::poll(&ready, 1, 1000);
       const ssize_t got = ::read(pipe.reader(), buffer, sizeof buffer);

@@ -27,8 +27,25 @@ namespace {
 using testing::keyNamed;
 
 enum class Command {
-  Type, Accept, DeleteLeft, DeleteUnder, Erase, EraseToEnd, ToStart, ToEnd, Left, Right,
-  WordLeft, WordRight, ToggleInsert, Tab, KeyLine, Break, Nothing, Bell, Silent,
+  Type,
+  Accept,
+  DeleteLeft,
+  DeleteUnder,
+  Erase,
+  EraseToEnd,
+  ToStart,
+  ToEnd,
+  Left,
+  Right,
+  WordLeft,
+  WordRight,
+  ToggleInsert,
+  Tab,
+  KeyLine,
+  Break,
+  Nothing,
+  Bell,
+  Silent,
 };
 
 // The reference: what each key does to the line, as the key table says it.
@@ -54,8 +71,10 @@ struct ReferenceEditor {
     if (line.size() + grows > 255) {
       ++bells;
     } else {
-      if (insert) line.insert(cursor, pending);
-      else line.replace(cursor, pending.size(), pending);
+      if (insert)
+        line.insert(cursor, pending);
+      else
+        line.replace(cursor, pending.size(), pending);
       cursor = end;
     }
     pending.clear();
@@ -64,8 +83,10 @@ struct ReferenceEditor {
     putPending();
     switch (command) {
       case Command::DeleteLeft:
-        if (cursor > 0) line.erase(--cursor, 1);
-        else if (!line.empty()) line.erase(0, 1);
+        if (cursor > 0)
+          line.erase(--cursor, 1);
+        else if (!line.empty())
+          line.erase(0, 1);
         return;
       case Command::DeleteUnder:
         if (cursor < line.size()) line.erase(cursor, 1);
@@ -79,14 +100,21 @@ struct ReferenceEditor {
     }
     insert = false;  // every other command switches insert mode off
     switch (command) {
-      case Command::Erase: line.clear(); cursor = 0; break;
+      case Command::Erase:
+        line.clear();
+        cursor = 0;
+        break;
       case Command::EraseToEnd: line.resize(cursor); break;
       case Command::ToStart: cursor = 0; break;
-      case Command::ToEnd: case Command::Accept: case Command::Break: cursor = line.size(); break;
+      case Command::ToEnd:
+      case Command::Accept:
+      case Command::Break: cursor = line.size(); break;
       case Command::Left: cursor -= cursor > 0 ? 1 : 0; break;
       case Command::Right:
-        if (cursor < line.size()) ++cursor;
-        else type(' ');
+        if (cursor < line.size())
+          ++cursor;
+        else
+          type(' ');
         break;
       case Command::WordLeft:
         while (cursor > 0 && !wordCharacter(line[cursor - 1])) --cursor;
@@ -107,27 +135,27 @@ struct CommandKey {
 };
 // Every command key of the table and its control-code twin, and a sample of the refused ones.
 const CommandKey kCommandKeys[] = {
-    {"BS", Command::DeleteLeft},      {"^H", Command::DeleteLeft},
-    {"Del", Command::DeleteUnder},    {"Esc", Command::Erase},
-    {"^U", Command::Erase},           {"CtrlEnd", Command::EraseToEnd},
-    {"^E", Command::EraseToEnd},      {"Home", Command::ToStart},
-    {"^K", Command::ToStart},         {"End", Command::ToEnd},
-    {"^N", Command::ToEnd},           {"Left", Command::Left},
-    {"^]", Command::Left},            {"Right", Command::Right},
-    {"^\\", Command::Right},          {"CtrlLeft", Command::WordLeft},
-    {"^B", Command::WordLeft},        {"CtrlRight", Command::WordRight},
-    {"^F", Command::WordRight},       {"Ins", Command::ToggleInsert},
-    {"^R", Command::ToggleInsert},    {"Tab", Command::Tab},
-    {"^I", Command::Tab},             {"^T", Command::KeyLine},
-    {"^J", Command::Nothing},         {"Up", Command::Bell},
-    {"Down", Command::Bell},          {"CtrlHome", Command::Bell},
-    {"CtrlPgDn", Command::Bell},      {"^G", Command::Bell},
-    {"^L", Command::Bell},            {"#30", Command::Bell},
-    {"#31", Command::Bell},           {"PgUp", Command::Bell},
-    {"CtrlPgUp", Command::Bell},      {"ShiftTab", Command::Bell},
-    {"AltQ", Command::Bell},          {"ShiftF3", Command::Bell},
-    {"F1", Command::Silent},          {"F12", Command::Silent},
-    {"Other", Command::Silent},       {"#253", Command::Silent},
+    {"BS", Command::DeleteLeft},   {"^H", Command::DeleteLeft},
+    {"Del", Command::DeleteUnder}, {"Esc", Command::Erase},
+    {"^U", Command::Erase},        {"CtrlEnd", Command::EraseToEnd},
+    {"^E", Command::EraseToEnd},   {"Home", Command::ToStart},
+    {"^K", Command::ToStart},      {"End", Command::ToEnd},
+    {"^N", Command::ToEnd},        {"Left", Command::Left},
+    {"^]", Command::Left},         {"Right", Command::Right},
+    {"^\\", Command::Right},       {"CtrlLeft", Command::WordLeft},
+    {"^B", Command::WordLeft},     {"CtrlRight", Command::WordRight},
+    {"^F", Command::WordRight},    {"Ins", Command::ToggleInsert},
+    {"^R", Command::ToggleInsert}, {"Tab", Command::Tab},
+    {"^I", Command::Tab},          {"^T", Command::KeyLine},
+    {"^J", Command::Nothing},      {"Up", Command::Bell},
+    {"Down", Command::Bell},       {"CtrlHome", Command::Bell},
+    {"CtrlPgDn", Command::Bell},   {"^G", Command::Bell},
+    {"^L", Command::Bell},         {"#30", Command::Bell},
+    {"#31", Command::Bell},        {"PgUp", Command::Bell},
+    {"CtrlPgUp", Command::Bell},   {"ShiftTab", Command::Bell},
+    {"AltQ", Command::Bell},       {"ShiftF3", Command::Bell},
+    {"F1", Command::Silent},       {"F12", Command::Silent},
+    {"Other", Command::Silent},    {"#253", Command::Silent},
 };
 
 struct Step {
@@ -161,8 +189,10 @@ std::vector<Step> randomKeys(std::mt19937& random) {
     }
   }
   const std::uint32_t end = below(8);
-  if (end < 6) steps.push_back({keyNamed("Enter"), Command::Accept, true});
-  else if (end == 6) steps.push_back({keyNamed("^C"), Command::Break, true});
+  if (end < 6)
+    steps.push_back({keyNamed("Enter"), Command::Accept, true});
+  else if (end == 6)
+    steps.push_back({keyNamed("^C"), Command::Break, true});
   return steps;
 }
 
@@ -211,8 +241,8 @@ void checkOneLine(int width, std::uint32_t seed) {
   const int startColumn = 1 + static_cast<int>(random() % static_cast<unsigned>(width + 1));
   screen.setCursor(startRow, startColumn);
   const bool pastEdge = startColumn > width;
-  const int firstCell = (pastEdge ? startRow : startRow - 1) * width +
-                        (pastEdge ? 0 : startColumn - 1);
+  const int firstCell =
+      (pastEdge ? startRow : startRow - 1) * width + (pastEdge ? 0 : startColumn - 1);
   const std::uint64_t scrollsBefore = screen.scrollCount();
 
   LineEditor editor(console);
@@ -253,9 +283,10 @@ void checkOneLine(int width, std::uint32_t seed) {
       const int cell = cellOf(i);
       const int atStart = firstCell + static_cast<int>(i);
       if (cell < 0 || cell >= 24 * width) continue;
-      const char was = atStart < 24 * width
-                           ? static_cast<char>(before.cell(1 + atStart / width, 1 + atStart % width).code)
-                           : ' ';
+      const char was =
+          atStart < 24 * width
+              ? static_cast<char>(before.cell(1 + atStart / width, 1 + atStart % width).code)
+              : ' ';
       const char shown = static_cast<char>(screen.cell(1 + cell / width, 1 + cell % width).code);
       if (shown == ' ' && cursorAtRowStart.count(i) != 0) continue;
       ASSERT_EQ(shown, was) << "index " << i << ", after the line";
@@ -266,8 +297,10 @@ void checkOneLine(int width, std::uint32_t seed) {
     for (; applied < read; ++applied) {
       const Step& step = steps[applied];
       trace += " " + testing::nameOf(step.key);
-      if (step.command == Command::Type) reference.type(static_cast<char>(step.key.code));
-      else reference.run(step.command);
+      if (step.command == Command::Type)
+        reference.type(static_cast<char>(step.key.code));
+      else
+        reference.run(step.command);
     }
     if (read == steps.size() || steps[read].afterPause) reference.putPending();
     compare();

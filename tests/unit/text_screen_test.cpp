@@ -160,7 +160,8 @@ TEST(TextScreenPutChar, TextKeepingTheAttributeWrapsAfterTheLastColumn) {
     screen.setColor(14, 4);
     for (const int row : {3, 24}) {
       screen.locate(row, width - 2);
-      for (const char c : std::string("abcd")) screen.putCharKeepingAttribute(static_cast<std::uint8_t>(c));
+      for (const char c : std::string("abcd"))
+        screen.putCharKeepingAttribute(static_cast<std::uint8_t>(c));
       const int wrapped = row == 24 ? 24 : row + 1;  // the bottom row scrolled up
       const int written = wrapped - 1;
       EXPECT_EQ(screen.cell(written, width - 2).code, 'a');
