@@ -47,16 +47,16 @@ void expectKeys(const std::vector<Case>& cases) {
 
 TEST(KeyDecoderEdges, Utf8RangesFromTheirFirstToTheirLastByte) {
   expectKeys({
-      {{"\xCF\x80"}, {ch(0xE3)}},                       // pi: its last byte is the lowest, 80
-      {{"\xCF\xC0"}, {kUnmappable, kUnmappable}},       // C0 cannot continue: I, A as Latin-1
-      {{"\xC3\x7F"}, {kUnmappable, ch(8)}},             // nor can DEL: the erase character
-      {{"\xC1\x81"}, {kUnmappable, kUnmappable}},       // C1 begins no character
-      {{"\xE1\x83\xA9"}, {kUnmappable}},                // U+10E9, not e acute of an E0 lead
-      {{"\xED\x9F\xBF"}, {kUnmappable}},                // U+D7FF, the last before the surrogates
+      {{"\xCF\x80"}, {ch(0xE3)}},                         // pi: its last byte is the lowest, 80
+      {{"\xCF\xC0"}, {kUnmappable, kUnmappable}},         // C0 cannot continue: I, A as Latin-1
+      {{"\xC3\x7F"}, {kUnmappable, ch(8)}},               // nor can DEL: the erase character
+      {{"\xC1\x81"}, {kUnmappable, kUnmappable}},         // C1 begins no character
+      {{"\xE1\x83\xA9"}, {kUnmappable}},                  // U+10E9, not e acute of an E0 lead
+      {{"\xED\x9F\xBF"}, {kUnmappable}},                  // U+D7FF, the last before the surrogates
       {{"\xE2\x94\x7F"}, {ch(131), kUnmappable, ch(8)}},  // the third byte below 80
       {{"\xE2\x94\xC0"}, {ch(131), kUnmappable, kUnmappable}},  // the third byte above BF
-      {{"\xE2\x96\xBC"}, {kUnmappable}},                // the glyph of code 31: an edit command
-      {{"\xF1\x80\x83\xA9"}, {kUnmappable}},            // U+400E9, not U+00E9
+      {{"\xE2\x96\xBC"}, {kUnmappable}},      // the glyph of code 31: an edit command
+      {{"\xF1\x80\x83\xA9"}, {kUnmappable}},  // U+400E9, not U+00E9
       {{"\xF5\x80\x80\x80"},
        {kUnmappable, kUnmappable, kUnmappable, kUnmappable}},  // F5 begins no character
   });
@@ -79,14 +79,16 @@ TEST(KeyDecoderEdges, AltTakesTheLettersAndDigitsOnly) {
 
 TEST(KeyDecoderEdges, ReportedCharactersWithAndWithoutModifiers) {
   expectKeys({
-      {{"\x1B[96;5u"}, {kOther}},   // Ctrl+`: no control code
-      {{"\x1B[123;5u"}, {kOther}},  // Ctrl+{, not Esc
-      {{"\x1B[63;5u"}, {kOther}},   // Ctrl+?
-      {{"\x1B[9u"}, {ch(9)}},       // Tab, without Shift
-      {{"\x1B[9;u"}, {ch(9)}},      // an empty modifier is none
-      {{"\x1B[13u"}, {ch(13)}},     // Enter
-      {{"\x1B[233u"}, {ch(130)}},   // e acute, in the code page's place
-      {{"\x1B[27;;97~"}, {ch('a')}},  // modifyOtherKeys with an empty modifier
+      {{"\x1B[96;5u"}, {kOther}},          // Ctrl+`: no control code
+      {{"\x1B[123;5u"}, {kOther}},         // Ctrl+{, not Esc
+      {{"\x1B[63;5u"}, {kOther}},          // Ctrl+?
+      {{"\x1B[9u"}, {ch(9)}},              // Tab, without Shift
+      {{"\x1B[9;u"}, {ch(9)}},             // an empty modifier is none
+      {{"\x1B[13u"}, {ch(13)}},            // Enter
+      {{"\x1B[31u"}, {ch(31)}},            // Ctrl+_ as its code, not its glyph
+      {{"\x1B[233u"}, {ch(130)}},          // e acute, in the code page's place
+      {{"\x1B[27;;97~"}, {ch('a')}},       // modifyOtherKeys with an empty modifier
+      {{"\x1B[27;5~"}, {kOther}},          // no key 27, and no character after the modifier
       {{"\x1B[2;5;1~"}, {k("Ctrl+Ins")}},  // a parameter more after the modifier
       {{"\x1B[;5~"}, {k("Ctrl+Home")}},    // an empty key number is 1
       {{"\x1B[1;P"}, {Key::function(1)}},  // F1 with an empty modifier
@@ -97,9 +99,9 @@ TEST(KeyDecoderEdges, ReportedCharactersWithAndWithoutModifiers) {
 // is read by what the first digits give.
 TEST(KeyDecoderEdges, LongParametersSaturate) {
   expectKeys({
-      {{"\x1B[1;999995A"}, {k("Alt+Up")}},          // 999994: Alt and Meta bits
-      {{"\x1B[1;1000001A"}, {k("Ctrl+Alt+Up")}},    // stops at 100000
-      {{"\x1B[1:5C"}, {kOther}},                     // a sub-parameter is no number
+      {{"\x1B[1;999995A"}, {k("Alt+Up")}},        // 999994: Alt and Meta bits
+      {{"\x1B[1;1000001A"}, {k("Ctrl+Alt+Up")}},  // stops at 100000
+      {{"\x1B[1:5C"}, {kOther}},                  // a sub-parameter is no number
   });
 }
 
@@ -107,12 +109,14 @@ TEST(KeyDecoderEdges, LongParametersSaturate) {
 // broken, and the bytes from it on count as typed.
 TEST(KeyDecoderEdges, SequenceByteClassesAtTheirEdges) {
   expectKeys({
-      {{"\x1B[/1~"}, {ch('1'), ch('~')}},     // '/' is an intermediate, not a parameter
-      {{"\x1B[\x1F" "A"}, {ch(31), ch('A')}},  // a control byte is no intermediate
-      {{"\x1B[ 0~"}, {ch('0'), ch('~')}},     // no parameter after an intermediate
-      {{"\x1B[ ?"}, {ch('?')}},               // '?' is no final byte
-      {{"\x1BO A"}, {kOther}},                // SS3 with an intermediate
-      {{"\x1BO[A"}, {kOther, ch('A')}},       // SS3 [ is not the Linux console's F key
+      {{"\x1B[/1~"}, {ch('1'), ch('~')}},  // '/' is an intermediate, not a parameter
+      {{"\x1B[\x1F"
+        "A"},
+       {ch(31), ch('A')}},                 // a control byte is no intermediate
+      {{"\x1B[ 0~"}, {ch('0'), ch('~')}},  // no parameter after an intermediate
+      {{"\x1B[ ?"}, {ch('?')}},            // '?' is no final byte
+      {{"\x1BO A"}, {kOther}},             // SS3 with an intermediate
+      {{"\x1BO[A"}, {kOther, ch('A')}},    // SS3 [ is not the Linux console's F key
       {{"\x1B[[@"}, {kOther}},
       {{"\x1B[[F"}, {kOther}},
       {{"\x1B[[Ax"}, {Key::function(1), ch('x')}},
@@ -127,9 +131,15 @@ TEST(KeyDecoderEdges, TheLongestSequenceAndTheSkipAfterIt) {
   expectKeys({
       {{"\x1B[" + std::string(59, '0') + "15~"}, {Key::function(5)}},
       {{"\x1B[" + std::string(60, '0') + "15~x"}, {ch('x')}},
-      {{cut + "\x1F" "y"}, {ch(31), ch('y')}},
-      {{cut + "\x03" "y"}, {ch(3), ch('y')}},
-      {{cut + "\x7F" "y"}, {ch(8), ch('y')}},
+      {{cut + "\x1F"
+              "y"},
+       {ch(31), ch('y')}},
+      {{cut + "\x03"
+              "y"},
+       {ch(3), ch('y')}},
+      {{cut + "\x7F"
+              "y"},
+       {ch(8), ch('y')}},
   });
 }
 
@@ -142,7 +152,9 @@ TEST(KeyDecoderEdges, TheByteAfterAnEscapeKeyIsKept) {
       {{"\x1B\x1B[Ax"}, {k("Alt+Up"), ch('x')}},
       {{"\x1B\x1BOA"}, {k("Alt+Up")}},
       {{"\x1B\rx"}, {k("Alt+Enter"), ch('x')}},
-      {{"\x1B" "ax"}, {k("Alt+A"), ch('x')}},
+      {{"\x1B"
+        "ax"},
+       {k("Alt+A"), ch('x')}},
   });
 }
 
