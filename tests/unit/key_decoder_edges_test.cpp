@@ -79,15 +79,16 @@ TEST(KeyDecoderEdges, AltTakesTheLettersAndDigitsOnly) {
 
 TEST(KeyDecoderEdges, ReportedCharactersWithAndWithoutModifiers) {
   expectKeys({
-      {{"\x1B[96;5u"}, {kOther}},          // Ctrl+`: no control code
-      {{"\x1B[123;5u"}, {kOther}},         // Ctrl+{, not Esc
-      {{"\x1B[63;5u"}, {kOther}},          // Ctrl+?
-      {{"\x1B[9u"}, {ch(9)}},              // Tab, without Shift
-      {{"\x1B[9;u"}, {ch(9)}},             // an empty modifier is none
-      {{"\x1B[13u"}, {ch(13)}},            // Enter
-      {{"\x1B[31u"}, {ch(31)}},            // Ctrl+_ as its code, not its glyph
-      {{"\x1B[233u"}, {ch(130)}},          // e acute, in the code page's place
-      {{"\x1B[27;;97~"}, {ch('a')}},       // modifyOtherKeys with an empty modifier
+      {{"\x1B[96;5u"}, {kOther}},     // Ctrl+`: no control code
+      {{"\x1B[123;5u"}, {kOther}},    // Ctrl+{, not Esc
+      {{"\x1B[63;5u"}, {kOther}},     // Ctrl+?
+      {{"\x1B[9u"}, {ch(9)}},         // Tab, without Shift
+      {{"\x1B[9;u"}, {ch(9)}},        // an empty modifier is none
+      {{"\x1B[13u"}, {ch(13)}},       // Enter
+      {{"\x1B[31u"}, {ch(31)}},       // Ctrl+_ as its code, not its glyph
+      {{"\x1B[233u"}, {ch(130)}},     // e acute, in the code page's place
+      {{"\x1B[27;;97~"}, {ch('a')}},  // modifyOtherKeys with an empty modifier
+      {{"\x1B[27;3~"}, {kOther}},
       {{"\x1B[27;5~"}, {kOther}},          // no key 27, and no character after the modifier
       {{"\x1B[2;5;1~"}, {k("Ctrl+Ins")}},  // a parameter more after the modifier
       {{"\x1B[;5~"}, {k("Ctrl+Home")}},    // an empty key number is 1
