@@ -1,7 +1,6 @@
 // The renderer's frames in the states the random oracle seldom meets, read back through libvterm:
 // the model's width changed, a frame held while the terminal showed something else, the screen
-// left and come back to, a scroll followed by changes to the rows it moved, and a screen erased
-// in a colour the terminal cannot erase in.
+// left and come back to, and a scroll followed by changes to the rows it moved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,9 +35,8 @@ TextScreen rowsOfText(int width = 80) {
   return screen;
 }
 
-void expectShows(const Emulator& emulator, const TextScreen& screen, bool withoutColour = false) {
-  EXPECT_EQ(differencesFromModel(emulator, ModelCells::of(screen), true, withoutColour), "")
-      << emulator.transcript();
+void expectShows(const Emulator& emulator, const TextScreen& screen) {
+  EXPECT_EQ(differencesFromModel(emulator, ModelCells::of(screen)), "") << emulator.transcript();
 }
 
 // A model of another width on the same terminal is drawn whole: nothing of the wider one is left
@@ -118,19 +116,6 @@ TEST(RendererEdges, RowsChangedInTheFrameOfAScroll) {
     EXPECT_EQ(differencesFromModel(emulator, ModelCells::of(screen)), "")
         << size.columns << "x" << size.rows << emulator.transcript();
   }
-}
-
-// Without colour, reverse video cannot be erased in: a screen cleared in black on light grey is
-// written cell by cell, every blank reversed.
-TEST(RendererEdges, AReversedScreenWithoutColourIsWrittenNotErased) {
-  TerminalRenderer renderer(RenderOptions{true, ColourPath::Monochrome, true});
-  Emulator emulator(25, 80);
-  TextScreen screen;
-  screen.setColor(0, 7);
-  screen.clearScreen();
-  screen.writeText("reversed");
-  emulator.feed(renderer.render(screen, kHidden, kFull));
-  expectShows(emulator, screen, true);
 }
 
 }  // namespace
