@@ -274,7 +274,72 @@ TEST(KeyDecoder, SequenceGrammarAtItsEdges) {
       {overlong + " qx", {ch('x')}},
       {"\x1B[27;5;64~", {ch(0)}},  // Ctrl+@, the first of the Ctrl range
       {"\x1B[32;3u", {k("Other")}},  // Alt+Space reported as such: a key of no use
+      // Bytes just outside the grammar's ranges end a sequence where they stand.
+      {"\x1B[\x1F" "Ax", {ch(31), ch('A'), ch('x')}},  // a broken sequence gives no key
+      {"\x1B[ 0qx", {ch('0'), ch('q'), ch('x')}},
+      {"\x1B[ ?x", {ch('?'), ch('x')}},
+      {"\x1B[1:5A", {k("Other")}},  // ':' is no digit
+      {"\x1B[?1A", {k("Other")}},   // a private parameter
+      // The longest sequence read whole, 64 bytes; one byte more is cut off and skipped.
+      {"\x1B[" + std::string(61, '1') + "~x", {k("Other"), ch('x')}},
+      {overlong + "\x7Fx", {ch(8), ch('x')}},  // DEL and C0 controls end the skipping
+      {overlong + "\x1Fx", {ch(31), ch('x')}},
   });
+}
+
+// Each kind of key consumes its own bytes and no more; the characters beside the ranges of Alt
+// and Ctrl are keys of no use.
+TEST(KeyDecoder, KeysEndWhereTheirBytesEnd) {
+  const std::string overlong = "\x1B[" + std::string(70, '1');
+  expectDecodes({
+      {"\x1B[[Ax", {fn(1), ch('x')}},   // the Linux console's F1
+      {"\x1B[[Ex", {fn(5), ch('x')}},
+      {"\x1B[[@x", {k("Other"), ch('x')}},
+      {"\x1B[[Fx", {k("Other"), ch('x')}},
+      {"\x1B\x1Bx", {k("Alt+Esc"), ch('x')}},
+      {"\x1B\x1BOP", {k("Alt+F1")}},
+      {"\x1B\x1B[Ax", {k("Alt+Up"), ch('x')}},
+      {"\x1B\x7Fx", {k("Alt+BS"), ch('x')}},
+      {"\x1B\x1F", {Key::character(31, modifier::Alt)}},
+      {"\x1B" "ax", {k("Alt+A"), ch('x')}},
+      {"\x1B`", {k("Other")}},
+      {"\x1B{", {k("Other")}},
+      {"\x1B@", {k("Other")}},
+      {"\x1B/", {k("Other")}},
+      {"\x1B:", {k("Other")}},
+      {"\x1B[91;3u", {k("Other")}},  // Alt+[
+      {"\x1B[31;3u", {Key::character(31, modifier::Alt)}},
+      {"\x1B[127;3u", {k("Alt+BS")}},
+      {"\x1B[31;2u", {ch(31)}},  // Shift with a control character: the character
+      {"\x1B[9u", {ch(9)}},      // Tab alone, not Shift+Tab
+      {"\x1B[27;5~", {k("Other")}},  // modifyOtherKeys without its character
+      {"\x1B[1;A", {k("Up")}},       // an empty modifier is none
+      {"\x1B[~", {k("Home")}},       // an empty number is 1
+      {"\x1B[27;5;96~", {k("Other")}},   // Ctrl+`
+      {"\x1B[27;5;123~", {k("Other")}},  // Ctrl+{
+      {"\x1B[27;5;63~", {k("Other")}},   // Ctrl+?, beside the Ctrl range
+      // Characters the code page has, and the edges of each continuation range.
+      {"\xE2\x96\xBC", {k("Unmappable")}},  // the glyph of code 31, which is a key of its own
+      {"\xC2\x80", {k("Unmappable")}},      // U+0080, the lowest continuation byte
+      {"\xC2\x7F", {k("Unmappable"), ch(8)}},
+      {"\xC2\xC0", {k("Unmappable"), k("Unmappable")}},
+      {"\xC1\xBF", {k("Unmappable"), ch(168)}},  // overlong: byte by byte
+      {"\xED\x9F\xBF", {k("Unmappable")}},  // U+D7FF, just below the surrogates
+      {"\xF5\x80\x80\x80",
+       {k("Unmappable"), k("Unmappable"), k("Unmappable"), k("Unmappable")}},
+      {"\xE2\x94\x7F", {ch(131), k("Unmappable"), ch(8)}},
+      {"\xE2\x94\xC0", {ch(131), k("Unmappable"), k("Unmappable")}},
+  });
+  // A half sequence before the keys are thrown away is thrown away with them.
+  KeyDecoder decoder;
+  decoder.feed("\x1B[1");
+  decoder.clear();
+  EXPECT_EQ(decodeAll(decoder, {"12x"}), (std::vector<Key>{ch('1'), ch('2'), ch('x')}));
+  decoder.feed("\x1B[");
+  decoder.clear();
+  EXPECT_EQ(decodeAll(decoder, {"A"}), (std::vector<Key>{ch('A')}));
+  // ESC ESC and its sequence split across reads wait for the rest.
+  EXPECT_EQ(decodeAll(decoder, {"\x1B\x1B[", "A"}), (std::vector<Key>{k("Alt+Up")}));
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
