@@ -52,31 +52,25 @@ TEST(RendererEdges, AModelOfAnotherWidthIsDrawnWhole) {
     EXPECT_EQ(emulator.rowText(row).size(), row <= 24 ? 30u : 0u) << emulator.transcript();
 }
 
-// A frame held while the terminal showed something else (a notice) is drawn whole by the next
-// frame, not as a change from the frame before it.
-TEST(RendererEdges, AHeldFrameIsDrawnWholeByTheNext) {
-  TerminalRenderer renderer;
-  Emulator emulator(25, 80);
-  TextScreen screen = rowsOfText();
-  emulator.feed(renderer.render(screen, kHidden, kFull));
-  screen.locate(12, 1);
-  screen.writeText("changed while hidden");
-  renderer.hold(screen, kHidden);
-  emulator.feed("\x1b[0m\x1b[H\x1b[2JThe window is too small");
-  emulator.feed(renderer.render(screen, kHidden, kFull));
-  expectShows(emulator, screen);
-}
-
-// After the screen was left (a stop, a shell in between), the next frame draws everything.
-TEST(RendererEdges, TheFrameAfterLeavingDrawsEverything) {
-  TerminalRenderer renderer;
-  Emulator emulator(25, 80);
-  const TextScreen screen = rowsOfText();
-  emulator.feed(renderer.render(screen, kHidden, kFull));
-  emulator.feed(renderer.leave(kFull));
-  emulator.feed("\x1b[0m\x1b[H\x1b[2J$ fg\r\n");
-  emulator.feed(renderer.render(screen, kHidden, kFull));
-  expectShows(emulator, screen);
+// After a frame was held while the terminal showed something else (a notice), or after the screen
+// was left (a stop, a shell in between), the next frame draws everything, not the changes alone.
+TEST(RendererEdges, TheFrameAfterHoldingOrLeavingDrawsEverything) {
+  for (const bool held : {true, false}) {
+    TerminalRenderer renderer;
+    Emulator emulator(25, 80);
+    TextScreen screen = rowsOfText();
+    emulator.feed(renderer.render(screen, kHidden, kFull));
+    screen.locate(12, 1);
+    screen.writeText("changed meanwhile");
+    if (held)
+      renderer.hold(screen, kHidden);
+    else
+      emulator.feed(renderer.leave(kFull));
+    emulator.feed("\x1b[0m\x1b[H\x1b[2JSomething else");
+    emulator.feed(renderer.render(screen, kHidden, kFull));
+    SCOPED_TRACE(held ? "held" : "left");
+    expectShows(emulator, screen);
+  }
 }
 
 // Left after the window shrank to two rows: the cursor's place is not known, so it goes to the
