@@ -36,7 +36,7 @@ TextScreen rowsOfText(int width = 80) {
 }
 
 void expectShows(const Emulator& emulator, const TextScreen& screen) {
-  EXPECT_EQ(differencesFromModel(emulator, ModelCells::of(screen)), "") << emulator.transcript();
+  EXPECT_EQ(differencesFromModel(emulator, testing::captureOf(screen)), "") << emulator.transcript();
 }
 
 // A model of another width on the same terminal is drawn whole: nothing of the wider one is left
@@ -47,7 +47,7 @@ TEST(RendererEdges, AModelOfAnotherWidthIsDrawnWhole) {
   emulator.feed(renderer.render(rowsOfText(80), kHidden, kFull));
   const TextScreen narrow = rowsOfText(40);
   emulator.feed(renderer.render(narrow, kHidden, kFull));
-  EXPECT_EQ(differencesFromModel(emulator, ModelCells::of(narrow)), "") << emulator.transcript();
+  EXPECT_EQ(differencesFromModel(emulator, testing::captureOf(narrow)), "") << emulator.transcript();
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(emulator.rowText(row).size(), row <= 24 ? 30u : 0u) << emulator.transcript();
 }
@@ -107,7 +107,7 @@ TEST(RendererEdges, RowsChangedInTheFrameOfAScroll) {
     screen.writeText(std::string(70, ' '));
     const std::string bytes = renderer.render(screen, kHidden, size);
     emulator.feed(bytes);
-    EXPECT_EQ(differencesFromModel(emulator, ModelCells::of(screen)), "")
+    EXPECT_EQ(differencesFromModel(emulator, testing::captureOf(screen)), "")
         << size.columns << "x" << size.rows << emulator.transcript();
   }
 }

@@ -133,7 +133,7 @@ void runOneTerminal(std::uint32_t seed) {
   const auto check = [&](const Frame& frame, const char* how) {
     const std::string where = label + ", " + std::to_string(size.columns) + "x" +
                               std::to_string(size.rows) + " after" + history + " " + how;
-    ASSERT_EQ(differencesFromModel(emulator, ModelCells::of(frame.screen), options.utf8,
+    ASSERT_EQ(differencesFromModel(emulator, testing::captureOf(frame.screen), options.utf8,
                                    options.colours == ColourPath::Monochrome),
               "")
         << where << emulator.transcript();
