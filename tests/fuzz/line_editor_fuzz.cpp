@@ -16,6 +16,7 @@
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
 #include "fuzz_check.h"
+#include "fuzz_keys.h"
 #include "input/line_editor_internals.h"
 #include "screen/text_screen.h"
 #include "support/fakes.h"
@@ -23,63 +24,8 @@
 namespace {
 
 using namespace tarvelo;
+using fuzz::FuzzKeys;
 using testing::NullOutput;
-
-// Bytes as keys. 0xFF is a prefix: 0xFF 0xFF is the character 255, 0xFF 0xFE switches between
-// typing (no key waiting when the editor looks) and pasting (the next key already waiting), and
-// 0xFF n c for other n is any other key (see namedKey) with c its code. onWait runs whenever
-// the editor waits.
-class FuzzKeys final : public KeySource {
- public:
-  explicit FuzzKeys(std::string_view bytes) : bytes_(bytes) { skipModeSwitches(); }
-  bool keyWaiting() override { return pasting_ && position_ < bytes_.size(); }
-  Key readKey() override {
-    if (onWait) onWait();
-    if (position_ >= bytes_.size()) return Key::endOfInput();
-    const auto byte = static_cast<std::uint8_t>(bytes_[position_++]);
-    Key key = Key::character(byte);
-    if (byte == 0xFF && position_ < bytes_.size()) {
-      const auto n = static_cast<std::uint8_t>(bytes_[position_++]);
-      if (n != 0xFF) {
-        const std::uint8_t code =
-            position_ < bytes_.size() ? static_cast<std::uint8_t>(bytes_[position_++]) : 0;
-        key = namedKey(n, code);
-      }
-    }
-    skipModeSwitches();
-    return key;
-  }
-  void discardWaitingKeys() override {
-    while (keyWaiting()) readKey();
-  }
-  bool exhausted() const { return position_ >= bytes_.size(); }
-  std::function<void()> onWait;
-
- private:
-  void skipModeSwitches() {
-    while (position_ + 1 < bytes_.size() && static_cast<std::uint8_t>(bytes_[position_]) == 0xFF &&
-           static_cast<std::uint8_t>(bytes_[position_ + 1]) == 0xFE) {
-      pasting_ = !pasting_;
-      position_ += 2;
-    }
-  }
-  // Any key there is: a base key and its modifiers from the list of every base key, with a
-  // character code or a function key's number.
-  static Key namedKey(std::uint8_t n, std::uint8_t code) {
-    static const std::vector<BaseKey> kBases = testing::everyBaseKey();
-    const BaseKey base = kBases[n % kBases.size()];
-    const auto held = static_cast<std::uint8_t>((n / kBases.size()) % 8);
-    if (base == BaseKey::Character) return Key::character(code, held);
-    if (base == BaseKey::Function)
-      return Key::function(static_cast<std::uint8_t>(1 + code % 12), held);
-    if (base == BaseKey::EndOfInput) return Key::endOfInput();
-    return Key::named(base, held);
-  }
-
-  std::string_view bytes_;
-  std::size_t position_ = 0;
-  bool pasting_ = false;
-};
 
 // Where the line's cells are: its first cell when editing began, moved up by every scroll since.
 struct LineOnScreen {

@@ -299,5 +299,24 @@ TEST(RendererOnEmulator, LeavingPutsTheCursorOnAFreshRowBelowTheFrame) {
   }
 }
 
+// The window resized after the last frame, with no frame since: leaving still finds the fresh
+// row below the frame, wherever the resize left the cursor.
+TEST(RendererOnEmulator, LeavingAfterAResizeFindsTheRowBelowTheFrame) {
+  TextScreen screen;
+  screen.setColor(7, 1);
+  screen.clearScreen();
+  screen.printLine("first row");
+  screen.locate(12, 40);
+  for (const TerminalSize size : {TerminalSize{40, 120}, TerminalSize{3, 80}}) {
+    TerminalRenderer renderer;
+    Emulator emulator(25, 80);
+    emulator.feed(renderer.render(screen, CursorView{true, CursorShape::Insert}, {25, 80}));
+    emulator.resize(size.rows, size.columns);
+    emulator.feed(std::string(escape::kRestore.view()) + renderer.leave(size));
+    EXPECT_EQ(emulator.cursor().row, std::min(size.rows, 26)) << emulator.transcript();
+    EXPECT_EQ(emulator.cursor().column, 1) << emulator.transcript();
+  }
+}
+
 }  // namespace
 }  // namespace tarvelo::screen_test

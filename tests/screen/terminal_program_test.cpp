@@ -1,9 +1,11 @@
 // The tty back end under the real program: what a whole run costs in bytes, and the terminal
 // left as it was found on every way out.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -192,6 +194,23 @@ TEST(TerminalUnderTheProgram, TheAnyKeyWaitEndsWithALineBreak) {
       << session.transcript();
   EXPECT_EQ(session.screen().rowText(23), "Hit any key to return to system");
   EXPECT_EQ(session.screen().rowText(24), "");
+}
+
+// A key typed as soon as "Hit any key" shows is thrown away with the pause, which lasts half a
+// second from the frame on: only a key after it ends the program.
+TEST(TerminalUnderTheProgram, AKeyTypedDuringTheAnyKeyPauseIsThrownAway) {
+  PtySession session({TARVELO_BINARY});
+  ASSERT_TRUE(session.waitForText("To begin")) << session.transcript();
+  ASSERT_TRUE(session.waitForCursorShown());
+  session.type("\x03");
+  ASSERT_TRUE(session.waitForText("Hit any key to return to system")) << session.transcript();
+  const auto shown = std::chrono::steady_clock::now();
+  session.type("x");
+  ASSERT_TRUE(session.waitUntil([&] { return session.waitsForKey(); })) << session.transcript();
+  EXPECT_FALSE(session.exited());
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(450));
+  ASSERT_TRUE(session.typeUntilExit("y"));
+  EXPECT_EQ(session.exitStatus(), 0);
 }
 
 // The text cursor was set to the screen's light grey with the first frame, before any text, and

@@ -70,5 +70,22 @@ TEST(Console, SystemTextKeepsTheCellsAttributes) {
   EXPECT_EQ(t.screen.cursorColumn(), 1);
 }
 
+// The end step: the last frame shows the key line gone (row 25 blank in the start colours) and
+// the start colours back, the cursor hidden.
+TEST(Console, CloseScreenDrawsTheLastFrameWithoutTheKeyLineInTheStartColours) {
+  TestConsole t;
+  t.console.setColor(CgaColor::Yellow, CgaColor::Red);
+  t.console.toggleFunctionKeyLine();
+  ASSERT_NE(testing::rowTrimmed(t.screen, 25), "");
+  t.console.closeScreen();
+  ASSERT_FALSE(t.display.frames().empty());
+  const testing::RecordingDisplay::Frame& last = t.display.frames().back();
+  EXPECT_FALSE(last.cursor.visible);
+  EXPECT_FALSE(last.screen.functionKeyLine());
+  EXPECT_EQ(testing::rowTrimmed(last.screen, 25), "");
+  EXPECT_EQ(last.screen.cell(25, 1).attribute, kStartAttribute);
+  EXPECT_EQ(last.screen.currentAttribute(), kStartAttribute);
+}
+
 }  // namespace
 }  // namespace tarvelo

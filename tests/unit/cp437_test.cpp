@@ -44,6 +44,10 @@ TEST(CodePage437, EveryCodeHasItsOwnPrintableGlyph) {
     EXPECT_EQ(cp437FromUnicode(glyph), static_cast<std::uint8_t>(code));
   }
   EXPECT_EQ(cp437FromUnicode(U'€'), std::nullopt);
+  // Code 0 shows as a blank but no character stands for it: U+0000 and U+0001 are in no cell.
+  EXPECT_EQ(cp437FromUnicode(U'\0'), std::nullopt);
+  EXPECT_EQ(cp437FromUnicode(U'\x01'), std::nullopt);
+  EXPECT_EQ(cp437FromUnicode(U' '), std::uint8_t{' '});
 }
 
 TEST(CodePage437, Utf8Encoding) {

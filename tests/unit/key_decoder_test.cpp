@@ -173,6 +173,9 @@ TEST(KeyDecoder, EscapeWithACharacterIsAltNeverText) {
       {"\x1B" "Z", {k("Alt+Z")}},
       {"\x1B" "1", {k("Alt+1")}},
       {"\x1B" "0", {k("Alt+0")}},
+      {"\x1B" "z", {k("Alt+Z")}},  // the last small letter
+      {"\x1B" "A", {k("Alt+A")}},  // the first capital
+      {"\x1B" "9", {k("Alt+9")}},
       {"\x1B-", {k("Alt+-")}},
       {"\x1B=", {k("Alt+=")}},
       {"\x1B,", {k("Other")}},
@@ -247,7 +250,96 @@ TEST(KeyDecoder, Utf8TextBecomesTheCodeWithTheSameGlyph) {
       {"\xF0\x8F\xBF\xBF", {k("Unmappable"), k("Unmappable"), ch(168), ch(168)}},
       {"\xF4\x90\x80\x80",
        {ch(147), k("Unmappable"), k("Unmappable"), k("Unmappable")}},
+      // The last character of each length, and the highest continuation byte: each one
+      // character (none in the set), never its bytes read one by one.
+      {"\xDF\xBF", {k("Unmappable")}},              // U+07FF
+      {"\xEF\xBF\xBF", {k("Unmappable")}},          // U+FFFF
+      {"\xF4\x8F\xBF\xBF", {k("Unmappable")}},      // U+10FFFF
+      {"\xC2\xBF", {ch(168)}},                      // U+00BF, the inverted question mark
   });
+}
+
+// The edges of the sequence grammar: '/' is the last intermediate byte, '$' ends rxvt's digits
+// only after one; a sequence cut off for length is skipped through its final byte, the first
+// ('@') and last ('~') of them included, over every parameter ('?') and intermediate (' ') byte,
+// and gives no key.
+TEST(KeyDecoder, SequenceGrammarAtItsEdges) {
+  const std::string overlong = "\x1B[" + std::string(70, '1');
+  expectDecodes({
+      {"\x1B[/qx", {k("Other"), ch('x')}},
+      {"\x1B[$x", {k("Other")}},
+      {overlong + "~x", {ch('x')}},
+      {overlong + "@x", {ch('x')}},
+      {overlong + "?5hx", {ch('x')}},
+      {overlong + " qx", {ch('x')}},
+      {"\x1B[27;5;64~", {ch(0)}},  // Ctrl+@, the first of the Ctrl range
+      {"\x1B[32;3u", {k("Other")}},  // Alt+Space reported as such: a key of no use
+      // Bytes just outside the grammar's ranges end a sequence where they stand.
+      {"\x1B[\x1F" "Ax", {ch(31), ch('A'), ch('x')}},  // a broken sequence gives no key
+      {"\x1B[ 0qx", {ch('0'), ch('q'), ch('x')}},
+      {"\x1B[ ?x", {ch('?'), ch('x')}},
+      {"\x1B[1:5A", {k("Other")}},  // ':' is no digit
+      {"\x1B[?1A", {k("Other")}},   // a private parameter
+      // The longest sequence read whole, 64 bytes; one byte more is cut off and skipped.
+      {"\x1B[" + std::string(61, '1') + "~x", {k("Other"), ch('x')}},
+      {overlong + "\x7Fx", {ch(8), ch('x')}},  // DEL and C0 controls end the skipping
+      {overlong + "\x1Fx", {ch(31), ch('x')}},
+  });
+}
+
+// Each kind of key consumes its own bytes and no more; the characters beside the ranges of Alt
+// and Ctrl are keys of no use.
+TEST(KeyDecoder, KeysEndWhereTheirBytesEnd) {
+  const std::string overlong = "\x1B[" + std::string(70, '1');
+  expectDecodes({
+      {"\x1B[[Ax", {fn(1), ch('x')}},   // the Linux console's F1
+      {"\x1B[[Ex", {fn(5), ch('x')}},
+      {"\x1B[[@x", {k("Other"), ch('x')}},
+      {"\x1B[[Fx", {k("Other"), ch('x')}},
+      {"\x1B\x1Bx", {k("Alt+Esc"), ch('x')}},
+      {"\x1B\x1BOP", {k("Alt+F1")}},
+      {"\x1B\x1B[Ax", {k("Alt+Up"), ch('x')}},
+      {"\x1B\x7Fx", {k("Alt+BS"), ch('x')}},
+      {"\x1B\x1F", {Key::character(31, modifier::Alt)}},
+      {"\x1B" "ax", {k("Alt+A"), ch('x')}},
+      {"\x1B`", {k("Other")}},
+      {"\x1B{", {k("Other")}},
+      {"\x1B@", {k("Other")}},
+      {"\x1B/", {k("Other")}},
+      {"\x1B:", {k("Other")}},
+      {"\x1B[91;3u", {k("Other")}},  // Alt+[
+      {"\x1B[31;3u", {Key::character(31, modifier::Alt)}},
+      {"\x1B[127;3u", {k("Alt+BS")}},
+      {"\x1B[31;2u", {ch(31)}},  // Shift with a control character: the character
+      {"\x1B[9u", {ch(9)}},      // Tab alone, not Shift+Tab
+      {"\x1B[27;5~", {k("Other")}},  // modifyOtherKeys without its character
+      {"\x1B[1;A", {k("Up")}},       // an empty modifier is none
+      {"\x1B[~", {k("Home")}},       // an empty number is 1
+      {"\x1B[27;5;96~", {k("Other")}},   // Ctrl+`
+      {"\x1B[27;5;123~", {k("Other")}},  // Ctrl+{
+      {"\x1B[27;5;63~", {k("Other")}},   // Ctrl+?, beside the Ctrl range
+      // Characters the code page has, and the edges of each continuation range.
+      {"\xE2\x96\xBC", {k("Unmappable")}},  // the glyph of code 31, which is a key of its own
+      {"\xC2\x80", {k("Unmappable")}},      // U+0080, the lowest continuation byte
+      {"\xC2\x7F", {k("Unmappable"), ch(8)}},
+      {"\xC2\xC0", {k("Unmappable"), k("Unmappable")}},
+      {"\xC1\xBF", {k("Unmappable"), ch(168)}},  // overlong: byte by byte
+      {"\xED\x9F\xBF", {k("Unmappable")}},  // U+D7FF, just below the surrogates
+      {"\xF5\x80\x80\x80",
+       {k("Unmappable"), k("Unmappable"), k("Unmappable"), k("Unmappable")}},
+      {"\xE2\x94\x7F", {ch(131), k("Unmappable"), ch(8)}},
+      {"\xE2\x94\xC0", {ch(131), k("Unmappable"), k("Unmappable")}},
+  });
+  // A half sequence before the keys are thrown away is thrown away with them.
+  KeyDecoder decoder;
+  decoder.feed("\x1B[1");
+  decoder.clear();
+  EXPECT_EQ(decodeAll(decoder, {"12x"}), (std::vector<Key>{ch('1'), ch('2'), ch('x')}));
+  decoder.feed("\x1B[");
+  decoder.clear();
+  EXPECT_EQ(decodeAll(decoder, {"A"}), (std::vector<Key>{ch('A')}));
+  // ESC ESC and its sequence split across reads wait for the rest.
+  EXPECT_EQ(decodeAll(decoder, {"\x1B\x1B[", "A"}), (std::vector<Key>{k("Alt+Up")}));
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {

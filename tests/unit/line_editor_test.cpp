@@ -192,12 +192,16 @@ TEST(LineEditorKeys, RefusedAndIgnoredKeys) {
   const char* bellKeys[] = {"<Up>", "<Down>", "<CtrlHome>", "<CtrlPgDn>", "<^G>", "<^L>",
                             "<#30>", "<#31>", "<PgUp>", "<PgDn>", "<CtrlPgUp>", "<ShiftTab>",
                             "<Ctrl2>", "<AltX>", "<Alt1>", "<Alt+=>", "<ShiftF1>",
-                            "<Ctrl+Alt+F4>", "<Unmappable>", "<#0>"};
+                            "<Ctrl+Alt+F4>", "<Unmappable>", "<#0>",
+                            // the first and last of Alt+letter and of Alt with a digit
+                            "<AltA>", "<AltZ>", "<Alt0>", "<Alt9>", "<Alt+->", "<ShiftF12>"};
   for (const char* key : bellKeys)
     expectEdit({(std::string("ab<Left><Ins>") + key).c_str(), "ab", 1, true, 1});
   // Keys with a modifier that nothing binds, Alt+Backspace among them, are ignored like Other.
   const char* silentKeys[] = {"<F1>",      "<F12>",      "<Other>",    "<Alt+BS>",
-                              "<Alt+Enter>", "<Ctrl+Up>", "<Alt+Left>", "<Ctrl+Del>"};
+                              "<Alt+Enter>", "<Ctrl+Up>", "<Alt+Left>", "<Ctrl+Del>",
+                              // Alt with the characters beside the refused ranges
+                              "<Alt+@>", "<Alt+[>", "<Alt+/>", "<Alt+:>", "<Alt+,>", "<Alt+.>"};
   for (const char* key : silentKeys)
     expectEdit({(std::string("ab<Left><Ins>") + key).c_str(), "ab", 1, true, 0});
   // Ctrl+J and Ctrl+Enter do nothing but leave insert mode.

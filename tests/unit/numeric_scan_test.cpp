@@ -92,6 +92,19 @@ const ScanCase kCases[] = {
     {"1:", kAccepted, 1.0f, ':', 2},  // the characters beside the digits and the letters
     {"1`", kAccepted, 1.0f, '`', 2},
     {"1{", kAccepted, 1.0f, '{', 2},
+    {"1/", kAccepted, 1.0f, '/', 2},   // beside the digits
+    {"1z", kAccepted, 1.0f, 'Z', 2},   // the last small letter, as a capital
+    {"&H1:", kAccepted, 1.0f, ':', 4},  // beside the digits and the hexadecimal letters
+    {"&H1@", kAccepted, 1.0f, '@', 4},
+    {"&H+1", kAccepted, 1.0f},
+    {"1E1 0", kAccepted, 1E10f},        // blanks between the exponent's digits
+    {"..  5", kAccepted, 0.0f, '5', 5},  // blanks after the point that ends the mantissa
+    {"..\r5", kAccepted, 0.0f, '5', 4},  // a carriage return too, as inside the number
+    // The integer suffixes at one past their ranges.
+    {"-2147483649&", kMismatch, kAnyValue},
+    {"-32769%", kMismatch, kAnyValue},
+    {"&HFFFF7FFF%", kMismatch, kAnyValue},
+    {"&H-8001%", kMismatch, kAnyValue},  // -32769
     {"1,2", kAccepted, 1.0f, ',', 2},
     {"1..", kAccepted, 1.0f, '.', 3},
     {"0..", kAccepted, 0.0f, '.', 3},  // a zero is a digit too

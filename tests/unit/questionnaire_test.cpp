@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errors/run_time_error.h"
 #include "support/test_consoles.h"
 
 namespace tarvelo {
@@ -98,6 +99,55 @@ TEST(Questionnaire, APlainReaderLearnsEachLineKindThePlaceAndTheColours) {
       EXPECT_FALSE(blinks(attribute)) << plainText;
     }
   }
+}
+
+// A standard output that fails at its nth write, as a closed pipe or a full disk would there.
+class OutputFailingAt final : public OutputStream {
+ public:
+  explicit OutputFailingAt(int n) : n_(n) {}
+  void write(std::string_view) override {
+    if (++writes_ == n_) raiseRunTimeError(error::DeviceFault);
+  }
+  void flush() override {}
+
+ private:
+  int n_;
+  int writes_ = 0;
+};
+
+// The fatal report names the statement in progress: whichever write fails, the statement it
+// belongs to. Every statement that writes is named, in the order of the script.
+TEST(Questionnaire, AFailingWriteNamesTheStatementItBelongsTo) {
+  std::vector<int> named;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 1000) << "the run never ended";
+    TextScreen screen;
+    testing::ScriptedKeys keys;
+    keys.type("\r1\r1\r0\r0\r0\r0\r0\r0\r0\r0\r\r");
+    OutputFailingAt output(n);
+    Console console(screen, ConsoleStreams{false, false}, &output, keys, nullptr);
+    ScriptProgress progress;
+    try {
+      runQuestionnaire(console, progress);
+      break;  // past the last write
+    } catch (const RaisedRunTimeError& raised) {
+      ASSERT_EQ(raised.number, error::DeviceFault);
+      ASSERT_TRUE(progress.statement.has_value()) << "write " << n;
+      EXPECT_EQ(progress.statement->segment, 0x1A2F);
+      const int number = (progress.statement->offset - 0x10) / 8;
+      ASSERT_EQ(progress.statement->offset, 0x10 + 8 * number) << "write " << n;
+      if (named.empty() || named.back() != number) named.push_back(number);
+    }
+  }
+  std::vector<int> expected;
+  for (int title = 10; title <= 32; ++title) expected.push_back(title);  // the title's lines
+  expected.push_back(40);                                                // "To begin"
+  expected.push_back(41);                                                // the answer bar
+  for (int asked = 50; asked <= 59; ++asked) expected.push_back(asked);  // the ten statements
+  expected.push_back(72);                                                // the verdict
+  for (int advice = 81; advice <= 97; ++advice) expected.push_back(advice);  // the advice
+  expected.push_back(100);                                                   // "Press <ENTER>"
+  EXPECT_EQ(named, expected);
 }
 
 }  // namespace

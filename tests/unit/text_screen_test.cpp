@@ -149,6 +149,31 @@ TEST(TextScreenPutChar, LazyWrap) {
   expectCursor(screen, {11, 1});
 }
 
+// The lifecycle's own text wraps as typed text does: after the last column, not before, at
+// either width, and below the viewport it scrolls; each cell keeps its attribute.
+TEST(TextScreenPutChar, TextKeepingTheAttributeWrapsAfterTheLastColumn) {
+  for (const int width : {40, 80}) {
+    SCOPED_TRACE(width);
+    TextScreen screen(width, 25);
+    screen.setColor(7, 1);
+    screen.clearScreen();
+    screen.setColor(14, 4);
+    for (const int row : {3, 24}) {
+      screen.locate(row, width - 2);
+      for (const char c : std::string("abcd"))
+        screen.putCharKeepingAttribute(static_cast<std::uint8_t>(c));
+      const int wrapped = row == 24 ? 24 : row + 1;  // the bottom row scrolled up
+      const int written = wrapped - 1;
+      EXPECT_EQ(screen.cell(written, width - 2).code, 'a');
+      EXPECT_EQ(screen.cell(written, width).code, 'c');
+      EXPECT_EQ(screen.cell(wrapped, 1).code, 'd');
+      EXPECT_EQ(screen.cell(wrapped, 1).attribute, row == 24 ? 0x4E : 0x17);
+      expectCursor(screen, {wrapped, 2});
+    }
+    EXPECT_EQ(screen.scrollCount(), 1u);
+  }
+}
+
 TEST(TextScreenScroll, LineEndOnBottomRowScrollsWithTheAttributeOfThatMoment) {
   TextScreen screen;
   screen.setColor(7, 1);

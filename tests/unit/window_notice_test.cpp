@@ -58,6 +58,7 @@ TEST(WindowNotice, WordedToFitTheWindow) {
       // Narrower than a size: the size is cut, and the lines to the rows.
       {1, 5, {"80 x "}},
       {3, 3, {"80 ", "x 2", "4"}},
+      {1, 1, {"8"}},  // the smallest window there is
   };
   for (const Case& c : cases) {
     const TerminalSize window{c.rows, c.columns};
