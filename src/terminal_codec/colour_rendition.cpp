@@ -110,6 +110,10 @@ void addSwitch(Parameters& out, bool known, bool was, bool now, int on, int off)
 
 Rgb cgaRgb(int colour) { return kCgaRgb[static_cast<std::size_t>(colour & 15)]; }
 
+int ansiColourOf(int colour) {
+  return kAnsiForCga[static_cast<std::size_t>(colour & 7)] + (colour & 8);
+}
+
 Rgb xtermPaletteRgb(int entry) { return paletteRgb(entry); }
 
 int nearestXtermPaletteEntry(Rgb colour) { return nearestEntry(colour); }

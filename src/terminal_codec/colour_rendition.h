@@ -25,6 +25,9 @@ struct Rgb {
 
 // The standard CGA palette, by colour number 0..15.
 Rgb cgaRgb(int colour);
+// The ANSI colour 0..15 that stands for a CGA colour 0..15 on the 16-colour path (the web page's
+// palette, web/page_palette.cpp, puts each CGA colour in its slot by it).
+int ansiColourOf(int colour);
 
 // Entry 16..255 of the xterm 256-colour palette: the 6x6x6 cube of levels 0, 95, 135, 175, 215,
 // 255 from 16, then 24 greys 8, 18, .., 238 from 232.
