@@ -1,0 +1,165 @@
+// The tty layer at its edges: redirected output reaching a reader in whole blocks, redirected
+// input that has not ended, a one-row or one-column window, and the terminal on a
+// pseudo-terminal -- keys seen as waiting, the descriptor it was lent left open.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "tty/redirected_streams.h"
+#include "tty/terminal.h"
+#include "tty/terminal_capabilities.h"
+
+namespace tarvelo {
+namespace {
+
+// Both ends of a pipe, closed at the end of the test.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  int readEnd() const { return fds[0]; }
+  int writeEnd() const { return fds[1]; }
+  void closeWriteEnd() {
+    ::close(fds[1]);
+    fds[1] = -1;
+  }
+  // What has come through so far, without waiting for more.
+  std::size_t bytesWaiting() const {
+    int count = 0;
+    EXPECT_EQ(::ioctl(fds[0], FIONREAD, &count), 0);
+    return static_cast<std::size_t>(count);
+  }
+  int fds[2] = {-1, -1};
+};
+
+// A pseudo-terminal of a given size: the program's end (the terminal) and the keyboard's.
+struct Pty {
+  explicit Pty(unsigned short rows = 25, unsigned short columns = 80) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(terminal, 0);
+    const winsize size{rows, columns, 0, 0};
+    EXPECT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+  }
+  ~Pty() {
+    if (terminal >= 0) ::close(terminal);
+    ::close(master);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  void type(const std::string& bytes) const {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd ready{terminal, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1);  // the line discipline has passed them on
+  }
+  int master = -1;
+  int terminal = -1;
+};
+
+// Redirected output is written in blocks of 8 KiB: a reader of the pipe gets the first block as
+// soon as it is full, and nothing before.
+TEST(DescriptorOutput, AReaderGetsEachFullBlockAtOnce) {
+  constexpr std::size_t kBlock = 8192;
+  struct Case {
+    std::size_t written;
+    std::size_t arrived;
+  };
+  for (const Case c : {Case{1, 0}, Case{kBlock - 1, 0}, Case{kBlock, kBlock},
+                       Case{kBlock + 1, kBlock}}) {
+    SCOPED_TRACE(c.written);
+    Pipe pipe;
+    DescriptorOutput output(pipe.writeEnd());
+    if (c.written > kBlock) {
+      output.write(std::string(kBlock, 'x'));  // one full block, then one byte more
+      output.write("y");
+    } else {
+      output.write(std::string(c.written, 'x'));
+    }
+    EXPECT_EQ(pipe.bytesWaiting(), c.arrived);
+    output.flush();
+    EXPECT_EQ(pipe.bytesWaiting(), c.written);
+  }
+}
+
+// Until the input ends there is always a key to come without a person to wait for: before the
+// first byte has come, after a line has been read, and never once the pipe is closed and empty.
+TEST(RedirectedInput, AKeyIsWaitingUntilTheInputHasEnded) {
+  Pipe pipe;
+  RedirectedInput input(pipe.readEnd());
+  EXPECT_TRUE(input.keyWaiting());
+  ASSERT_EQ(::write(pipe.writeEnd(), "y\n", 2), 2);
+  EXPECT_EQ(input.readKey(), Key::character('y'));
+  EXPECT_TRUE(input.keyWaiting());
+  input.readKey();  // the line end
+  EXPECT_TRUE(input.keyWaiting());
+  pipe.closeWriteEnd();
+  EXPECT_EQ(input.readKey(), Key::endOfInput());
+  EXPECT_FALSE(input.keyWaiting());
+}
+
+// One row or one column is a size like any other; only 0 (a terminal that gives none) is not.
+TEST(TerminalSize, OneRowOrOneColumnIsTheWindowsSize) {
+  struct Case {
+    unsigned short rows, columns;
+    std::optional<TerminalSize> size;
+  };
+  const Case cases[] = {
+      {1, 80, TerminalSize{1, 80}}, {25, 1, TerminalSize{25, 1}}, {1, 1, TerminalSize{1, 1}},
+      {0, 80, std::nullopt},        {25, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns);
+    const Pty pty(c.rows, c.columns);
+    EXPECT_EQ(terminalSize(pty.terminal), c.size);
+  }
+}
+
+// The cursor colour taken as settable, so that the start asks the terminal nothing.
+constexpr RenderOptions kNoCursorQuestion{.cursorColour = true};
+
+// A key typed on the keyboard is waiting, whole or as the start of a sequence, without a read
+// that would wait for it.
+TEST(TerminalOnAPty, TypedKeysAreWaiting) {
+  for (const std::string typed : {"a", "\x1b[A", "\x1b["}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    const Pty pty;
+    Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
+    terminal.enterProgramMode();
+    EXPECT_FALSE(terminal.keyWaiting());
+    pty.type(typed);
+    EXPECT_TRUE(terminal.keyWaiting());
+    terminal.restore();
+  }
+}
+
+// The descriptor the terminal was lent stays open after it; the one it owns is closed.
+TEST(TerminalOnAPty, ClosesOnlyTheDescriptorItOwns) {
+  for (const bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned" : "lent");
+    Pty pty;
+    const int drawFd = ::dup(pty.terminal);
+    ASSERT_GE(drawFd, 0);
+    { Terminal terminal(drawFd, owned, pty.terminal, kNoCursorQuestion, true); }
+    const bool open = ::fcntl(drawFd, F_GETFD) != -1;
+    EXPECT_EQ(open, !owned);
+    if (open) ::close(drawFd);
+  }
+}
+
+}  // namespace
+}  // namespace tarvelo
