@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "screen/text_screen.h"
 #include "tty/redirected_streams.h"
 #include "tty/terminal.h"
 #include "tty/terminal_capabilities.h"
@@ -66,6 +67,18 @@ struct Pty {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     pollfd ready{terminal, POLLIN, 0};
     ASSERT_EQ(::poll(&ready, 1, 20000), 1);  // the line discipline has passed them on
+  }
+  // Everything written to the terminal so far.
+  std::string written() const {
+    std::string bytes;
+    for (;;) {
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0) return bytes;
+      char buffer[4096];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) return bytes;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
   }
   int master = -1;
   int terminal = -1;
@@ -159,6 +172,29 @@ TEST(TerminalOnAPty, ClosesOnlyTheDescriptorItOwns) {
     EXPECT_EQ(open, !owned);
     if (open) ::close(drawFd);
   }
+}
+
+// A terminal simply destroyed ends as one restored first: below its last frame, in the modes
+// it found.
+TEST(TerminalOnAPty, DestroyedItLeavesTheScreenAsRestoreDoes) {
+  std::string ends[2];
+  for (const bool restoredFirst : {true, false}) {
+    const Pty pty;
+    {
+      Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
+      terminal.enterProgramMode();
+      TextScreen screen;
+      screen.printLine("DEPRESSION TEST");
+      terminal.present(screen, CursorView{});
+      if (restoredFirst) terminal.restore();
+    }
+    termios modes{};
+    ASSERT_EQ(tcgetattr(pty.terminal, &modes), 0);
+    EXPECT_NE(modes.c_lflag & ICANON, 0u);
+    ends[restoredFirst ? 0 : 1] = pty.written();
+  }
+  EXPECT_NE(ends[0].find("DEPRESSION TEST"), std::string::npos);
+  EXPECT_EQ(testing::PrintToString(ends[1]), testing::PrintToString(ends[0]));
 }
 
 }  // namespace
