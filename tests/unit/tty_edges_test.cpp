@@ -7,12 +7,15 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "console/console.h"
 #include "screen/text_screen.h"
 #include "tty/redirected_streams.h"
 #include "tty/terminal.h"
@@ -195,6 +198,70 @@ TEST(TerminalOnAPty, DestroyedItLeavesTheScreenAsRestoreDoes) {
   }
   EXPECT_NE(ends[0].find("DEPRESSION TEST"), std::string::npos);
   EXPECT_EQ(testing::PrintToString(ends[1]), testing::PrintToString(ends[0]));
+}
+
+// What Terminal::open made of the standard streams, seen from a child process without a
+// controlling terminal (so that /dev/tty cannot be opened), one bit a finding.
+enum Finding : int {
+  kOpened = 1,
+  kReadsKeys = 2,
+  kDraws = 4,
+  kKeyboardInRawMode = 8,
+  kStandardOutputOpenAfter = 16,
+};
+
+int openInChild(const Pty& pty, int stdinMode, bool stdoutIsConsole) {
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  setsid();
+  const int keyboard = ::open(ptsname(pty.master), stdinMode | O_NOCTTY);
+  ::dup2(keyboard, STDIN_FILENO);
+  ::dup2(stdoutIsConsole ? keyboard : ::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+  setenv("TERM", "xterm", 1);  // its cursor colour can be set: the start asks the terminal nothing
+  unsetenv("NO_COLOR");
+  int found = 0;
+  {
+    std::unique_ptr<Terminal> terminal =
+        Terminal::open(ConsoleStreams{.stdinIsConsole = true, .stdoutIsConsole = stdoutIsConsole});
+    if (terminal != nullptr) {
+      found |= kOpened;
+      if (terminal->canReadKeys()) found |= kReadsKeys;
+      if (terminal->canDraw()) found |= kDraws;
+      terminal->enterProgramMode();
+      termios modes{};
+      if (tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ICANON) == 0)
+        found |= kKeyboardInRawMode;
+    }
+  }
+  if (::fcntl(STDOUT_FILENO, F_GETFD) != -1) found |= kStandardOutputOpenAfter;
+  _exit(found);
+}
+
+// Standard input the terminal: the keyboard is read in raw mode whatever the screen; the screen
+// is standard output when that is the terminal, else standard input itself when it is open for
+// writing, else there is none. Standard output is the program's, left open at the end.
+TEST(TerminalOpen, TheKeyboardAlwaysAndTheScreenWhereItCanBeWritten) {
+  struct Case {
+    const char* name;
+    int stdinMode;
+    bool stdoutIsConsole;
+    int found;
+  };
+  constexpr int kKeyboard = kOpened | kReadsKeys | kKeyboardInRawMode | kStandardOutputOpenAfter;
+  const Case cases[] = {
+      {"both the terminal", O_RDWR, true, kKeyboard | kDraws},
+      {"output redirected, input read-write", O_RDWR, false, kKeyboard | kDraws},
+      {"output redirected, input read-only", O_RDONLY, false, kKeyboard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Pty pty;
+    EXPECT_EQ(openInChild(pty, c.stdinMode, c.stdoutIsConsole), c.found);
+  }
 }
 
 }  // namespace
