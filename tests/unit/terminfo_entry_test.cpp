@@ -44,14 +44,17 @@ t-cursor|cursor colour set and reset, colors#8, Cs=\E]12;%p1%s\007, Cr=\E]112\00
 class TerminfoEntryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::path(::testing::TempDir()) / "tarvelo-terminfo-entries";
-    std::filesystem::create_directories(folder_);
+    // A folder of this process's own: suites run side by side compile the same entries.
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "tarvelo-terminfo-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
     const std::filesystem::path source = folder_ / "entries.src";
     std::ofstream(source) << kEntries;
     const std::string command =
         "tic -x -o '" + (folder_ / "db").string() + "' '" + source.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
   void SetUp() override {
     for (const char* name : {"TERMINFO", "TERMINFO_DIRS", "TERM", "COLORTERM", "NO_COLOR"}) {
       const char* value = std::getenv(name);
