@@ -1,8 +1,6 @@
 // The terminal's modes given back at their edges: the signal mask as it was found, and the
 // terminal put back when the program ends by a signal or a fault with standard input as its only
 // way to the screen (descriptor 0).
-#include "tty/terminal_modes.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,6 +13,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "tty/terminal_modes.h"
 
 namespace tarvelo {
 namespace {

@@ -66,8 +66,10 @@ class TerminfoEntryTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -114,8 +116,7 @@ TEST_F(TerminfoEntryTest, ColoursDirectColourEraseAndCursorColour) {
     const TerminalCapabilities capabilities = terminalCapabilities();
     EXPECT_EQ(nameOf(capabilities.colours), nameOf(c.path));
     EXPECT_EQ(capabilities.erasesInBackground, c.backgroundColourErase);
-    EXPECT_EQ(capabilities.takesCursorColour,
-              c.cursorColour && c.path != ColourPath::Monochrome);
+    EXPECT_EQ(capabilities.takesCursorColour, c.cursorColour && c.path != ColourPath::Monochrome);
   }
 }
 

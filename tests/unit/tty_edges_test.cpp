@@ -6,8 +6,8 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -95,8 +95,8 @@ TEST(DescriptorOutput, AReaderGetsEachFullBlockAtOnce) {
     std::size_t written;
     std::size_t arrived;
   };
-  for (const Case c : {Case{1, 0}, Case{kBlock - 1, 0}, Case{kBlock, kBlock},
-                       Case{kBlock + 1, kBlock}}) {
+  for (const Case c :
+       {Case{1, 0}, Case{kBlock - 1, 0}, Case{kBlock, kBlock}, Case{kBlock + 1, kBlock}}) {
     SCOPED_TRACE(c.written);
     Pipe pipe;
     DescriptorOutput output(pipe.writeEnd());
