@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "screen/text_screen.h"
@@ -198,6 +199,35 @@ TEST(TerminalOnAPty, DestroyedItLeavesTheScreenAsRestoreDoes) {
   }
   EXPECT_NE(ends[0].find("DEPRESSION TEST"), std::string::npos);
   EXPECT_EQ(testing::PrintToString(ends[1]), testing::PrintToString(ends[0]));
+}
+
+// The terminal's own erase character is Backspace (the key Ctrl+H gives): '#' where the terminal
+// erases with it; where the keyboard is no terminal (no modes to read), DEL, and '~' stays a
+// character.
+TEST(TerminalOnAPty, TheTerminalsEraseCharacterIsBackspace) {
+  {
+    Pty pty;
+    termios modes{};
+    ASSERT_EQ(tcgetattr(pty.terminal, &modes), 0);
+    modes.c_cc[VERASE] = '#';
+    ASSERT_EQ(tcsetattr(pty.terminal, TCSANOW, &modes), 0);
+    Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
+    terminal.enterProgramMode();
+    pty.type("#\x08");
+    const Key erase = terminal.readKey();
+    EXPECT_EQ(erase, terminal.readKey());
+    EXPECT_NE(erase, Key::character('#'));
+    terminal.restore();
+  }
+  {
+    const Pty pty;
+    Pipe keyboard;
+    Terminal terminal(pty.terminal, false, keyboard.readEnd(), kNoCursorQuestion, true);
+    ASSERT_EQ(::write(keyboard.writeEnd(), "~\x7f\x08", 3), 3);
+    EXPECT_EQ(terminal.readKey(), Key::character('~'));
+    const Key erase = terminal.readKey();
+    EXPECT_EQ(erase, terminal.readKey());
+  }
 }
 
 // What Terminal::open made of the standard streams, seen from a child process without a
