@@ -15,29 +15,10 @@
 #include <thread>
 
 #include "tty/terminal_modes.h"
+#include "unit/pty_pair.h"
 
 namespace tarvelo {
 namespace {
-
-// A pseudo-terminal: the program's end and the screen's.
-struct Pty {
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master, 0);
-    EXPECT_EQ(grantpt(master), 0);
-    EXPECT_EQ(unlockpt(master), 0);
-    terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-    EXPECT_GE(terminal, 0);
-  }
-  ~Pty() {
-    ::close(terminal);
-    ::close(master);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  int master = -1;
-  int terminal = -1;
-};
 
 // Whether the child ends before the deadline (a generous one: it ends at once or never).
 bool endsWithin(pid_t child, int& status, std::chrono::seconds deadline) {
@@ -106,15 +87,7 @@ TEST(TerminalModesEdges, PutBackThroughDescriptorZeroOnASignalOrAFault) {
       waitpid(child, &status, 0);
       FAIL() << "the process did not end: the fault came again and again";
     }
-    std::string written;
-    for (;;) {
-      pollfd ready{pty.master, POLLIN, 0};
-      if (::poll(&ready, 1, 0) != 1) break;
-      char buffer[256];
-      const ssize_t got = ::read(pty.master, buffer, sizeof buffer);
-      if (got <= 0) break;
-      written.append(buffer, static_cast<std::size_t>(got));
-    }
+    const std::string written = pty.written();
     EXPECT_NE(written.find("<restored>"), std::string::npos) << written;
     EXPECT_TRUE(canonical(pty.terminal));
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
