@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,18 +168,19 @@ TEST(TerminalOnAPty, DestroyedItLeavesTheScreenAsRestoreDoes) {
 // erases with it; where the keyboard is no terminal (no modes to read), DEL, and '~' stays a
 // character.
 TEST(TerminalOnAPty, TheTerminalsEraseCharacterIsBackspace) {
-  {
+  for (const char eraseCharacter : {'#', '\x01'}) {  // '#' as on old terminals, Ctrl+A
+    SCOPED_TRACE(static_cast<int>(eraseCharacter));
     Pty pty;
     termios modes{};
     ASSERT_EQ(tcgetattr(pty.terminal, &modes), 0);
-    modes.c_cc[VERASE] = '#';
+    modes.c_cc[VERASE] = static_cast<cc_t>(eraseCharacter);
     ASSERT_EQ(tcsetattr(pty.terminal, TCSANOW, &modes), 0);
     Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
     terminal.enterProgramMode();
-    pty.type("#\x08");
+    pty.type(std::string{eraseCharacter, '\x08'});
     const Key erase = terminal.readKey();
     EXPECT_EQ(erase, terminal.readKey());
-    EXPECT_NE(erase, Key::character('#'));
+    EXPECT_NE(erase, Key::character(static_cast<std::uint8_t>(eraseCharacter)));
     terminal.restore();
   }
   {
@@ -190,6 +192,25 @@ TEST(TerminalOnAPty, TheTerminalsEraseCharacterIsBackspace) {
     const Key erase = terminal.readKey();
     EXPECT_EQ(erase, terminal.readKey());
   }
+}
+
+// A terminal that gives no size is taken as 80 x 24: the end is the one of a 24-row window.
+TEST(TerminalOnAPty, NoSizeIsTakenAsTwentyFourRows) {
+  std::string ends[2];
+  for (const int rows : {24, 0}) {
+    const Pty pty(static_cast<unsigned short>(rows),
+                  static_cast<unsigned short>(rows == 0 ? 0 : 80));
+    {
+      Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, false);
+      terminal.enterProgramMode();
+      TextScreen screen;
+      for (int row = 1; row <= 25; ++row) screen.printLine("line " + std::to_string(row));
+      terminal.present(screen, CursorView{});
+      terminal.restore();
+    }
+    ends[rows == 0 ? 1 : 0] = pty.written();
+  }
+  EXPECT_EQ(testing::PrintToString(ends[1]), testing::PrintToString(ends[0]));
 }
 
 // What Terminal::open made of the standard streams, seen from a child process without a
