@@ -127,6 +127,20 @@ TEST(TerminalOnAPty, TypedKeysAreWaiting) {
   }
 }
 
+// Two keys typed at once: after the first is read, the second is still waiting, though nothing
+// more is left to read from the terminal; after it, nothing is.
+TEST(TerminalOnAPty, TheSecondOfTwoKeysTypedAtOnceIsStillWaiting) {
+  const Pty pty;
+  Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
+  terminal.enterProgramMode();
+  pty.type("ab");
+  EXPECT_EQ(terminal.readKey(), Key::character('a'));
+  EXPECT_TRUE(terminal.keyWaiting());
+  EXPECT_EQ(terminal.readKey(), Key::character('b'));
+  EXPECT_FALSE(terminal.keyWaiting());
+  terminal.restore();
+}
+
 // The descriptor the terminal was lent stays open after it; the one it owns is closed.
 TEST(TerminalOnAPty, ClosesOnlyTheDescriptorItOwns) {
   for (const bool owned : {false, true}) {
