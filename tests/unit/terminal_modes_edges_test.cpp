@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,8 +74,11 @@ TEST(TerminalModesEdges, PutBackThroughDescriptorZeroOnASignalOrAFault) {
       TerminalModes modes(STDIN_FILENO, STDIN_FILENO);
       modes.enter("<restored>");
       if (fault) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A page that may not be touched: a real fault, and no null store for the undefined
+        // behaviour sanitizer to stop at first.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) _exit(3);
+        *static_cast<volatile int*>(page) = 1;
       } else {
         raise(SIGTERM);
       }
