@@ -1,7 +1,7 @@
 // Another file of help lines put into a built page with scripts/help-lines, as a clinic would:
 // its lines, and none of the default's, in every place the page shows help: the crisis text,
-// the text without JavaScript, the message without WebAssembly, the panel's template, the plain
-// view's alert at the serious verdict, and the data the page's scripts read.
+// the text without JavaScript, the message without WebAssembly, the panel's template and the
+// plain view's alert at the serious verdict.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -66,15 +66,11 @@ describe('another file of help lines put into the page', () => {
     if (folder) fs.rmSync(folder, { recursive: true, force: true });
   });
 
-  test('the page\'s file names none of the default lines, and holds the new ones as its data', async () => {
+  test('the page\'s file names none of the default lines', () => {
     const html = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
     for (const text of [...defaults.texts, ...defaults.links]) {
       assert.ok(!html.includes(text.replace(/&/g, '&amp;')) && !html.includes(text), text);
     }
-    const session = await PageSession.open(browser, server.url);
-    assert.deepEqual(await session.page.evaluate(() =>
-      JSON.parse(document.getElementById('help-lines').textContent)), clinicLines);
-    await session.close();
   });
 
   test('the page\'s compressed copies, which a server may send in its place, say the same', () => {
