@@ -37,6 +37,16 @@ TEST(ColourPath, NearestPaletteEntryBySquaredDistance) {
   EXPECT_EQ(xtermPaletteRgb(255), (Rgb{238, 238, 238}));
 }
 
+// The page's sixteen-colour palette puts each CGA colour in the slot of the ANSI colour of the
+// same name: CGA counts blue, green, red in its low bits, ANSI red, green, blue.
+TEST(ColourPath, EachCgaColourHasTheAnsiNumberOfItsName) {
+  // black, blue, green, cyan, red, magenta, brown (ANSI yellow), light grey; then the bright ones
+  const int ansiByCga[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(ansiColourOf(colour), ansiByCga[colour]) << "CGA colour " << colour;
+  }
+}
+
 TEST(ColourPath, EachPathWritesOnlyWhatChanges) {
   struct Case {
     ColourPath path;
