@@ -1,6 +1,7 @@
 // The renderer's frames in the states the random oracle seldom meets, read back through libvterm:
 // the model's width changed, a frame held while the terminal showed something else, the screen
-// left and come back to, and a scroll followed by changes to the rows it moved.
+// left and come back to, a scroll followed by changes to the rows it moved, and the cursor drawn
+// in its cell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,62 @@ TEST(RendererEdges, RowsChangedInTheFrameOfAScroll) {
     emulator.feed(bytes);
     EXPECT_EQ(differencesFromModel(emulator, testing::captureOf(screen)), "")
         << size.columns << "x" << size.rows << emulator.transcript();
+  }
+}
+
+// Where the terminal's cursor is hidden and drawn in its cell instead: on a character the cell's
+// colours swapped (a bright foreground as background shows as its dark one), steady; on a blank
+// (a space, code 0 or 255) the shape's glyph, an underline or the lower half of the cell, in the
+// cell's own colours, blinking. Without UTF-8 the half block cannot be shown, so the insert shape
+// is a blank in swapped colours there. The cursor past the last column is drawn on the last cell.
+TEST(RendererEdges, TheDrawnCursorShowsInItsCell) {
+  struct Under {
+    std::uint8_t code;
+    int foreground, background;
+    bool blink;
+  };
+  const Under cells[] = {{'A', 14, 1, false}, {'A', 4, 7, true}, {' ', 7, 1, false},
+                         {0, 15, 4, false},   {255, 2, 0, true}};
+  for (const Under under : cells) {
+    for (const CursorShape shape : {CursorShape::Overwrite, CursorShape::Insert}) {
+      for (const bool utf8 : {true, false}) {
+        for (const bool pastTheEnd : {false, true}) {
+          TextScreen screen = rowsOfText();
+          screen.setColor(under.foreground + (under.blink ? 16 : 0), under.background);
+          screen.locate(5, pastTheEnd ? 80 : 10);
+          screen.putChar(under.code);
+          if (!pastTheEnd) screen.setCursor(5, 10);
+          ASSERT_EQ(screen.cursorColumn(), pastTheEnd ? 81 : 10);
+
+          const bool blank = under.code == ' ' || under.code == 0 || under.code == 255;
+          TextScreen expected = screen;
+          if (blank && (shape == CursorShape::Overwrite || utf8)) {
+            expected.setColor(under.foreground + 16, under.background);
+            expected.locate(5, pastTheEnd ? 80 : 10);
+            expected.putChar(shape == CursorShape::Insert ? 220 : '_');
+          } else {
+            expected.setColor(under.background, under.foreground % 8);
+            expected.locate(5, pastTheEnd ? 80 : 10);
+            expected.putChar(under.code);
+          }
+
+          RenderOptions options;
+          options.utf8 = utf8;
+          options.drawnCursor = true;
+          TerminalRenderer renderer(options);
+          Emulator emulator(25, 80);
+          emulator.feed(renderer.render(screen, {true, shape}, kFull));
+          SCOPED_TRACE(::testing::Message()
+                       << "code " << int{under.code} << " in " << under.foreground << " on "
+                       << under.background << (under.blink ? " blinking" : "")
+                       << (shape == CursorShape::Insert ? ", insert" : ", overwrite")
+                       << (utf8 ? ", UTF-8" : ", ASCII") << (pastTheEnd ? ", past the end" : ""));
+          EXPECT_EQ(differencesFromModel(emulator, testing::captureOf(expected), utf8), "")
+              << emulator.transcript();
+          EXPECT_FALSE(emulator.cursor().visible);
+        }
+      }
+    }
   }
 }
 
