@@ -79,6 +79,22 @@ TEST(TerminalAnswers, TakenAsAnswersAmongTheKeys) {
        {},
        std::nullopt,
        false},
+      {"a colour just short enough",
+       {"\x1b]12;" + std::string(32, 'a') + "\a" + da},
+       {},
+       std::string(32, 'a'),
+       false},
+      {"a colour just too long",
+       {"\x1b]12;" + std::string(33, 'a') + "\a" + da},
+       {},
+       std::nullopt,
+       false},
+      {"a colour with fractions", {"\x1b]12;rgbi:0.5/0.25/1\a" + da}, {}, "rgbi:0.5/0.25/1", false},
+      // A command with nothing in it ends at its first BEL: the key after it is typed.
+      {"an empty command", {"\x1b]\az" + da}, {ch('z')}, std::nullopt, false},
+      // Alt with the attributes' sequence is a key of no use, not the answer.
+      {"ESC ESC and the attributes", {"\x1b" + da}, {Key::named(BaseKey::Other)}, std::nullopt,
+       true},
   };
   for (const auto& c : cases) {
     const Decoding got = decodeAsked(c.reads);

@@ -98,6 +98,9 @@ TEST(WindowNotice, TheEndsLinesUnderTheNotice) {
        60,
        {"Overflow in module TARVELO  at address 1A2F:0240", "", "Hit any key to return to system"}},
       {2, 30, {"Hit any key to return to", "system"}},
+      // One cell: the last letter; a window that reports no size counts as one cell.
+      {1, 1, {"m"}},
+      {0, 0, {"m"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(windowNoticeLines(TerminalSize{24, 80}, TerminalSize{c.rows, c.columns}, report),
