@@ -3,6 +3,7 @@
 
 #include "errors/program_end.h"
 #include "errors/run_time_error.h"
+#include "input/key_pattern.h"
 #include "input/line_editor_internals.h"
 
 namespace tarvelo {
@@ -20,35 +21,6 @@ bool isWordCharacter(std::uint8_t code) {
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
          (code >= 'a' && code <= 'z');
 }
-
-// The keys a binding takes: one base key, its codes from `code` through `lastCode` (the letters
-// of Alt+letter, the numbers of F1..F12), and exactly the modifiers `modifiers` or, with
-// `anyModifier`, any modifier held at all.
-struct KeyPattern {
-  BaseKey base;
-  std::uint8_t code;
-  std::uint8_t lastCode;
-  std::uint8_t modifiers;
-  bool anyModifier = false;
-
-  constexpr bool takesModifiers(std::uint8_t held) const {
-    return anyModifier ? held != modifier::None : held == modifiers;
-  }
-  constexpr bool matches(const Key& key) const {
-    return key.base == base && key.code >= code && key.code <= lastCode &&
-           takesModifiers(key.modifiers);
-  }
-  // Whether some key matches both.
-  constexpr bool overlaps(const KeyPattern& other) const {
-    if (base != other.base || lastCode < other.code || other.lastCode < code) return false;
-    constexpr unsigned kEveryModifier = modifier::Shift | modifier::Ctrl | modifier::Alt;
-    for (unsigned held = 0; held <= kEveryModifier; ++held) {
-      const auto modifiersHeld = static_cast<std::uint8_t>(held);
-      if (takesModifiers(modifiersHeld) && other.takesModifiers(modifiersHeld)) return true;
-    }
-    return false;
-  }
-};
 
 constexpr KeyPattern key(Key k) { return {k.base, k.code, k.code, k.modifiers}; }
 constexpr KeyPattern key(char c, std::uint8_t held = modifier::None) {
@@ -242,13 +214,7 @@ const LineEditor::Binding& LineEditor::bindingFor(const Key& pressed) {
       Binding{modifiedFunctionKeys(), &E::refuse, Kept},
       Binding{key(Key::character(kIgnoredCode)), &E::ignoreKey, Kept},
   };
-  constexpr auto noKeyHasTwoBindings = [](const auto& bindings) {
-    for (std::size_t i = 0; i < bindings.size(); ++i)
-      for (std::size_t k = i + 1; k < bindings.size(); ++k)
-        if (bindings[i].keys.overlaps(bindings[k].keys)) return false;
-    return true;
-  };
-  static_assert(noKeyHasTwoBindings(kBindings));
+  static_assert(noKeyMatchesTwo(kBindings));
   static constexpr Binding kIgnored{key(Other), &E::ignoreKey, Kept};
   for (const Binding& binding : kBindings)
     if (binding.keys.matches(pressed)) return binding;

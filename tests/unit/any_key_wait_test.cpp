@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,17 @@ TEST(AnyKeyWait, OnlyAKeyTypedAfterThePauseEndsIt) {
     EXPECT_EQ(backEnd.anyKeyWantedAt, backEnd.read.size() - 1) << c.name;
     EXPECT_GE(backEnd.restores, 1) << c.name;
   }
+}
+
+// The NO87 value is written before the title screen clears it: the end's lines that a window too
+// small for the frame shows hold only what came after that clear.
+TEST(AnyKeyWait, TheEndLinesStartAtTheLastClear) {
+  ASSERT_EQ(setenv("NO87", "coprocessor off", 1), 0);
+  ConsoleOnlyBackEnd backEnd(typed("\x03L"));
+  EXPECT_EQ(runProgram(backEnd), 0);
+  unsetenv("NO87");
+  EXPECT_EQ(backEnd.endLines,
+            (std::vector<std::string>{"*Break*", "Hit any key to return to system"}));
 }
 
 // The statement in progress belongs to its run: a run that fails before the script's first
