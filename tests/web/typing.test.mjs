@@ -60,6 +60,15 @@ describe('typing into the console view', () => {
     await session.close();
   });
 
+  test('letters beyond ASCII that the screen\'s code page holds show as typed', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url);
+    await session.answer('');
+    await session.type('café ');
+    await paste(session, 'ß½ñ');
+    assert.equal(await typedAnswer(session), 'café ß½ñ');
+    await session.close();
+  });
+
   test('pastes in one moment beyond what the program takes at once: a line as from one paste', async () => {
     const session = await PageSession.open(suite.browser, suite.server.url);
     await session.answer('');
