@@ -90,6 +90,11 @@ TEST(WindowNotice, TheEndsLinesUnderTheNotice) {
        {"Tarvelo needs a window of at least 80 x 24. This one is", "60 x 8. Please make it larger.",
         "", "Overflow in module TARVELO  at address 1A2F:0240", "",
         "Hit any key to return to system"}},
+      {6,  // the fullest wording in the two rows left exactly
+       60,
+       {"Tarvelo needs a window of at least 80 x 24. This one is", "60 x 6. Please make it larger.",
+        "", "Overflow in module TARVELO  at address 1A2F:0240", "",
+        "Hit any key to return to system"}},
       {5,
        60,
        {"Window too small: needs 80 x 24, has 60 x 5.", "",
