@@ -98,27 +98,37 @@ TEST(TerminalNotice, WrittenOnceWhileNothingChanges) {
   EXPECT_EQ(::testing::PrintToString(window.update()), ::testing::PrintToString(""));
 }
 
-// What the shell wrote while the program was stopped is gone once it continues: the notice is
-// drawn again at the same size, when the next key is awaited, and the frame when the next frame
-// comes.
-TEST(TerminalNotice, AContinueDrawsTheNoticeOrTheFrameAgain) {
+// What the shell wrote while the program was stopped is gone once it continues: the frame is
+// drawn again at the next frame; the notice at the next key wait, at the same small size or where
+// the window was made small meanwhile, and then the whole frame over it once the window is large
+// again.
+TEST(TerminalNotice, AContinueDrawsTheFrameOrTheNoticeAgain) {
   const TextScreen screen = titleScreen();
-  for (const bool small : {true, false}) {
-    SCOPED_TRACE(small ? "the notice, at the key wait" : "the frame, at the next frame");
-    Window window(small ? 10 : 25, small ? 50 : 80);
+  enum class Size { Large, Small, MadeSmallMeanwhile };
+  for (const Size size : {Size::Large, Size::Small, Size::MadeSmallMeanwhile}) {
+    SCOPED_TRACE(static_cast<int>(size));
+    const bool startsSmall = size == Size::Small;
+    Window window(startsSmall ? 10 : 25, startsSmall ? 50 : 80);
     window.terminal.present(screen, CursorView{});
     window.update();
+    if (size == Size::MadeSmallMeanwhile) window.resize(10, 50);
     window.emulator.feed("\x1b[H\x1b[2J$ ");  // the shell's prompt on a cleared screen
     ASSERT_EQ(raise(SIGCONT), 0);
-    if (small) {
-      window.pty.type("\x03");
-      EXPECT_EQ(window.terminal.readKey(), kCtrlC);
-    } else {
+    if (size == Size::Large) {
       window.terminal.present(screen, CursorView{});
+      window.update();
+      EXPECT_TRUE(window.emulator.contains("DEPRESSION TEST")) << window.emulator.transcript();
+      continue;
     }
+    window.pty.type("\x03");
+    EXPECT_EQ(window.terminal.readKey(), kCtrlC);
     window.update();
-    EXPECT_TRUE(window.emulator.contains(small ? "80 x 24" : "DEPRESSION TEST"))
-        << window.emulator.transcript();
+    EXPECT_TRUE(window.emulator.contains("80 x 24")) << window.emulator.transcript();
+    window.resize(25, 80);
+    window.terminal.present(screen, CursorView{});
+    window.update();
+    EXPECT_TRUE(window.emulator.contains("DEPRESSION TEST")) << window.emulator.transcript();
+    EXPECT_FALSE(window.emulator.contains("80 x 24")) << window.emulator.transcript();
   }
 }
 
@@ -132,8 +142,7 @@ TEST(TerminalNotice, KeysUnderItAreRefusedTypedAheadOrNot) {
     const char* typedBefore;  // with the frame shown, before the window is made small
     const char* typedUnder;   // under the notice
   };
-  for (const Case c : {Case{"typed under the notice", "", "a"},
-                       Case{"typed ahead", "ab", ""}}) {
+  for (const Case c : {Case{"typed under the notice", "", "a"}, Case{"typed ahead", "ab", ""}}) {
     SCOPED_TRACE(c.name);
     Window window(25, 80);
     window.terminal.present(screen, CursorView{});

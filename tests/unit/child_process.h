@@ -16,7 +16,9 @@ namespace tarvelo {
 struct ChildEnd {
   bool ended = false;  // within the bound, not stopped
   int status = 0;      // as waitpid gives it: exited, signalled or stopped
-  bool exitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool exitedWith(int code) const {
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == code;
+  }
 };
 
 // Waits for a forked child (WUNTRACED: a stop counts as an end that is no end).

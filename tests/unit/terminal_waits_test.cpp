@@ -41,6 +41,7 @@ TEST(MonotonicTime, MillisecondsBetweenTwoTimes) {
       {{10, 0}, {10, 1'000'000}, 1},
       {{10, 900'000'000}, {11, 100'000'000}, 200},  // across a second, the nanoseconds borrowed
       {{10, 0}, {12, 500'000'000}, 2500},
+      {{10, 0}, {11, 999'999}, 1000},  // a second and not quite a millisecond
       {{11, 100'000'000}, {10, 900'000'000}, -200},
   };
   for (const Case& c : cases) {
@@ -88,8 +89,8 @@ TEST(TerminalOnAPty, AKeyCutAtTheEndOfEachReadIsJoined) {
   const Pty pty;
   Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
   terminal.enterProgramMode();
-  const std::string typed = std::string(255, 'a') + "\x1b" + "[A" + std::string(253, 'b') +
-                            "\x1b" + "[B";
+  const std::string typed =
+      std::string(255, 'a') + "\x1b" + "[A" + std::string(253, 'b') + "\x1b" + "[B";
   ASSERT_EQ(typed.size(), 2 * 256u + 2u);
   ASSERT_EQ(::write(pty.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   // Every byte in the terminal's queue before the first read, so that the reads are cut where
