@@ -9,8 +9,8 @@ timespec monotonicNow() {
 }
 
 long millisecondsBetween(const timespec& earlier, const timespec& later) {
-  const long long nanoseconds = (later.tv_sec - earlier.tv_sec) * 1'000'000'000LL +
-                                (later.tv_nsec - earlier.tv_nsec);
+  const long long nanoseconds =
+      (later.tv_sec - earlier.tv_sec) * 1'000'000'000LL + (later.tv_nsec - earlier.tv_nsec);
   return static_cast<long>(nanoseconds / 1'000'000);
 }
 
