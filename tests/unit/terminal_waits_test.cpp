@@ -112,9 +112,20 @@ TEST(TerminalOnAPty, AKeyCutAtTheEndOfEachReadIsJoined) {
   terminal.restore();
 }
 
+// Whether this build runs under AddressSanitizer (with UndefinedBehaviorSanitizer beside it).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A key wait whose poll fails (here: a limit of no open files at all, which poll refuses) is a
 // device error, not a wait spun or blocked on for ever.
 TEST(TerminalOnAPty, AKeyWaitThatCannotPollIsAnError) {
+  if (kSanitized)
+    GTEST_SKIP() << "the sanitizers' runtime opens descriptors of its own, which the limit refuses";
   const Pty pty;
   const ChildEnd end = runInChild([&] {
     Terminal terminal(pty.terminal, false, pty.terminal, kNoCursorQuestion, true);
