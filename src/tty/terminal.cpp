@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "terminal_codec/escape_sequences.h"
 #include "terminal_codec/window_notice.h"
 #include "tty/fd_io.h"
+#include "tty/monotonic_time.h"
 #include "tty/terminal_capabilities.h"
 
 namespace tarvelo {
@@ -122,17 +122,13 @@ void Terminal::askCursorColour() {
     return;
   write(std::string(escape::kCursorColourQuery) + std::string(escape::kDeviceAttributesQuery));
   decoder_.awaitAnswers();
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
+  // One bound for the whole wait: keys typed meanwhile do not lengthen it.
+  const timespec start = monotonicNow();
   for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long waited =
-        (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1'000'000L;
-    if (!decoder_.answersAwaited() || waited >= kAnswerWaitMilliseconds) break;
+    const long left = kAnswerWaitMilliseconds - millisecondsBetween(start, monotonicNow());
+    if (!decoder_.answersAwaited() || left <= 0) break;
     pollfd ready{keyFd_, POLLIN, 0};
-    const int result = ::poll(&ready, 1, static_cast<int>(kAnswerWaitMilliseconds - waited));
-    if (result > 0) readOnce();
+    if (::poll(&ready, 1, static_cast<int>(left)) > 0) readOnce();  // read only what came
   }
   if (const auto& colour = decoder_.cursorColourAnswer()) {
     options.cursorColour = true;
@@ -252,7 +248,7 @@ bool Terminal::waitForBytes(int milliseconds) {
     const RequestSignalsHeld held;
     redrawIfWanted();
     pollfd ready{keyFd_, POLLIN, 0};
-    const timespec bound{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    const timespec bound = durationOf(milliseconds);
     result = ::ppoll(&ready, 1, milliseconds == kForever ? nullptr : &bound, held.previous());
   }
   if (result < 0) {

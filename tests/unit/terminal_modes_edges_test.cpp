@@ -16,20 +16,11 @@
 #include <thread>
 
 #include "tty/terminal_modes.h"
+#include "unit/child_process.h"
 #include "unit/pty_pair.h"
 
 namespace tarvelo {
 namespace {
-
-// Whether the child ends before the deadline (a generous one: it ends at once or never).
-bool endsWithin(pid_t child, int& status, std::chrono::seconds deadline) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < until) {
-    if (waitpid(child, &status, WNOHANG) == child) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 bool canonical(int fd) {
   termios modes{};
@@ -56,47 +47,55 @@ TEST(TerminalModesEdges, TheSignalMaskIsLeftAsFound) {
   EXPECT_TRUE(canonical(pty.terminal));
 }
 
+// The previous action of a fault, a handler of its own (as a sanitizer's report or a crash
+// reporter has): ends the process with a status of its own.
+constexpr int kReportedFault = 42;
+void reportFault(int) { _exit(kReportedFault); }
+
 // With standard input the terminal and its only way to the screen (descriptor 0), an ending
 // signal and a fault alike write the restore bytes and give the modes back; the fault then ends
-// the process the way it would have without us (the previous action), instead of faulting again
-// for ever.
+// the process the way it would have without us (the previous action: the default, or a handler
+// of the fault's own), instead of faulting again for ever.
 TEST(TerminalModesEdges, PutBackThroughDescriptorZeroOnASignalOrAFault) {
-  for (const bool fault : {false, true}) {
-    SCOPED_TRACE(fault ? "a fault" : "SIGTERM");
+  struct Case {
+    const char* name;
+    bool fault;
+    void (*previous)(int);
+  };
+  for (const Case& c : {Case{"SIGTERM", false, SIG_DFL}, Case{"a fault", true, SIG_DFL},
+                        Case{"a fault with a handler before", true, reportFault}}) {
+    SCOPED_TRACE(c.name);
     const Pty pty;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildEnd end = runInChild([&] {
       ::dup2(pty.terminal, STDIN_FILENO);
       ::close(pty.terminal);
       ::close(pty.master);
-      for (const int sig : {SIGSEGV, SIGTERM}) signal(sig, SIG_DFL);
+      signal(SIGTERM, SIG_DFL);
+      signal(SIGSEGV, c.previous);
       TerminalModes modes(STDIN_FILENO, STDIN_FILENO);
       modes.enter("<restored>");
-      if (fault) {
+      if (c.fault) {
         // A page that may not be touched: a real fault, and no null store for the undefined
         // behaviour sanitizer to stop at first.
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (page == MAP_FAILED) _exit(3);
+        if (page == MAP_FAILED) return 3;
         *static_cast<volatile int*>(page) = 1;
       } else {
         raise(SIGTERM);
       }
-      _exit(0);  // not reached
-    }
+      return 0;  // not reached
+    });
     // What the child wrote waits on the screen's end once it has ended.
-    int status = 0;
-    if (!endsWithin(child, status, std::chrono::seconds(20))) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the process did not end: the fault came again and again";
-    }
+    ASSERT_TRUE(end.ended) << "the process did not end: the fault came again and again";
     const std::string written = pty.written();
     EXPECT_NE(written.find("<restored>"), std::string::npos) << written;
     EXPECT_TRUE(canonical(pty.terminal));
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
-    if (!fault) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    if (c.previous == reportFault) {
+      EXPECT_TRUE(end.exitedWith(kReportedFault)) << end.status;
+    } else if (c.fault) {
+      EXPECT_TRUE(WIFSIGNALED(end.status) || !end.exitedWith(0)) << end.status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM) << end.status;
     }
   }
 }
