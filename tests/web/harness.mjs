@@ -369,7 +369,7 @@ export const phone = {
 // in the page as shipped.
 export function watchThePage() {
   const watched = { terminal: null, runs: 0, running: false, exitStatus: null, bytesBeyondRoom: 0,
-    firstFrameAt: null, lastFrameAt: null, placesReported: [] };
+    keyWaits: 0, firstFrameAt: null, lastFrameAt: null, placesReported: [] };
   window.tarveloTest = watched;
   const wrapOnce = (name, wrap) => {
     let value;
@@ -417,6 +417,12 @@ export function watchThePage() {
       const bytes = takeKeys(capacity);
       watched.bytesBeyondRoom += Math.max(0, bytes.length - capacity);
       return bytes;
+    };
+    // The program's waits for keys: each one holds the program until keys come (or its time).
+    const waitForKeys = options.page.waitForKeys;
+    options.page.waitForKeys = (milliseconds) => {
+      watched.keyWaits += 1;
+      return waitForKeys(milliseconds);
     };
     return create({
       ...options,

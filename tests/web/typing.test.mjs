@@ -131,4 +131,15 @@ describe('typing into the console view', () => {
     assert.deepEqual(changes, { count: 0, busy: 'false' });
     await session.close();
   });
+
+  test('the plain view, too, waits for its line without asking again and again', async () => {
+    const session = await PageSession.open(suite.browser, `${suite.server.url}#plain`);
+    const waits = await session.page.evaluate(() => new Promise((resolve) => {
+      const before = window.tarveloTest.keyWaits;
+      setTimeout(() => resolve({ before, during: window.tarveloTest.keyWaits - before }), 500);
+    }));
+    assert.ok(waits.before >= 1, 'the program waits for the title\'s line');
+    assert.equal(waits.during, 0, 'no wait of its own while the first one lasts');
+    await session.close();
+  });
 });
