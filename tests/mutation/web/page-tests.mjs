@@ -14,12 +14,14 @@ if (!builtPage || !fs.existsSync(path.join(builtPage, 'index.html'))) {
   console.error('TARVELO_BUILT_PAGE must name the page folder built by scripts/build-web');
   process.exit(2);
 }
-const jobs = process.env.TARVELO_MUTATION_TEST_JOBS ?? '2';
+const jobs = process.env.TARVELO_MUTATION_TEST_JOBS ?? '3';
 // Well above a normal run's time: a mutant that makes a test wait that long has hung the page.
-const limitSeconds = Number(process.env.TARVELO_MUTATION_RUN_LIMIT ?? 180);
+const limitSeconds = Number(process.env.TARVELO_MUTATION_RUN_LIMIT ?? 480);
 const verbose = Boolean(process.env.TARVELO_MUTATION_VERBOSE);
 
 const active = process.env.__STRYKER_ACTIVE_MUTANT__;
+// The runner tested the unmutated page already, before its first shard.
+if (active === undefined && process.env.TARVELO_MUTATION_PAGE_PASSED) process.exit(0);
 const switchOn = active === undefined ? '' :
   `globalThis.__stryker__ = { activeMutant: ${JSON.stringify(active)} };\n`;
 const strykerHeader = 'function stryNS_9fa48(';
@@ -44,16 +46,17 @@ execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(
 // Every test file but the one of the other browser engines (Firefox and WebKit run the same
 // scripts as Chromium, and starting them, WebKit under Xvfb, takes a third of a run's time) and
 // the one of the folder's compressed copies, which are of the built scripts, not the mutated.
+// The screen reader's test (a desktop with Orca, two minutes or more) runs only once the others
+// have passed: most mutants fail one of those within seconds.
+const slowFiles = ['screen-reader.test.mjs'];
 const testFiles = fs.readdirSync('tests/web').filter((file) => file.endsWith('.test.mjs') &&
-  !['engines.test.mjs', 'folder.test.mjs'].includes(file)).sort()
-  .map((file) => path.join('tests/web', file));
-// The test runner leads a process group of its own with the test files' processes, so one
-// signal reaches them all; each closes its Chromium on SIGTERM.
-const run = spawn(process.execPath,
-  ['--test', `--test-concurrency=${jobs}`, '--test-reporter=tap', ...testFiles],
-  { detached: true, stdio: ['ignore', 'pipe', verbose ? 'inherit' : 'ignore'],
-    env: { ...process.env, TARVELO_PAGE_DIR: page } });
+  !['engines.test.mjs', 'folder.test.mjs'].includes(file)).sort();
+const phases = [testFiles.filter((file) => !slowFiles.includes(file)),
+  testFiles.filter((file) => slowFiles.includes(file))]
+  .map((files) => files.map((file) => path.join('tests/web', file)));
+
 let failed = false;
+let run = null;
 // The first failure as the runner reports it, which Stryker keeps as the reason of the kill.
 const failure = [];
 const stop = (why) => {
@@ -62,7 +65,7 @@ const stop = (why) => {
   if (failure.length === 0) failure.push(why);
   if (verbose) console.error(`stopping the page tests: ${why}`);
   try {
-    process.kill(-run.pid, 'SIGTERM');
+    if (run) process.kill(-run.pid, 'SIGTERM');
   } catch {
     // Already gone.
   }
@@ -79,18 +82,28 @@ const timer = setTimeout(() => stop(`no end after ${limitSeconds} s`), limitSeco
 // A test file stopped with the others reports itself as failed; the first failing test inside a
 // file (an indented line) names the reason better.
 let failedTest = null;
-readline.createInterface({ input: run.stdout }).on('line', (line) => {
-  if (verbose) console.log(line);
-  if (/^\s*not ok /.test(failure[0]) && failure.length < 12 && !failure.at(-1).endsWith('...')) {
-    failure.push(line.trim());
-  }
-  if (/^\s+not ok /.test(line)) failedTest ??= line.trim();
-  if (/^\s*not ok /.test(line)) {
-    if (failure.length === 0) failure.push(line.trim());
-    stop(line.trim());
-  }
-});
-const status = await new Promise((resolve) => run.on('close', (code) => resolve(code)));
+let status = 0;
+for (const files of phases) {
+  if (failed || status !== 0) break;
+  // The test runner leads a process group of its own with the test files' processes, so one
+  // signal reaches them all; each closes its Chromium on SIGTERM.
+  run = spawn(process.execPath,
+    ['--test', `--test-concurrency=${jobs}`, '--test-reporter=tap', ...files],
+    { detached: true, stdio: ['ignore', 'pipe', verbose ? 'inherit' : 'ignore'],
+      env: { ...process.env, TARVELO_PAGE_DIR: page } });
+  readline.createInterface({ input: run.stdout }).on('line', (line) => {
+    if (verbose) console.log(line);
+    if (/^\s*not ok /.test(failure[0]) && failure.length < 12 && !failure.at(-1).endsWith('...')) {
+      failure.push(line.trim());
+    }
+    if (/^\s+not ok /.test(line)) failedTest ??= line.trim();
+    if (/^\s*not ok /.test(line)) {
+      if (failure.length === 0) failure.push(line.trim());
+      stop(line.trim());
+    }
+  });
+  status = await new Promise((resolve) => run.on('close', (code) => resolve(code)));
+}
 clearTimeout(timer);
 
 // Any browser of this run that outlived its test process.

@@ -12,9 +12,10 @@ export default {
   // other work going (fewer where TARVELO_JOBS allows fewer cores).
   concurrency: Number(process.env.TARVELO_MUTATION_JOBS ??
     Math.min(3, Number(process.env.TARVELO_JOBS) || 3)),
-  // page-tests.mjs ends a run that hangs itself (and closes its browsers); Stryker's own limit,
-  // the normal run's time times the factor plus this much, stays above it.
-  timeoutMS: 240000,
+  // page-tests.mjs ends a run that hangs itself (and closes its browsers) after 480 s; Stryker's
+  // own limit, the normal run's time times the factor plus this much, stays above it even when
+  // the normal run was the runner's own, before the shards (and Stryker's took no time).
+  timeoutMS: 540000,
   timeoutFactor: 1.5,
   // The sandbox needs the scripts (and the bundler beside them), the page tests and their
   // recorded sessions only.
