@@ -47,12 +47,14 @@ execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(
 // scripts as Chromium, and starting them, WebKit under Xvfb, takes a third of a run's time) and
 // the one of the folder's compressed copies, which are of the built scripts, not the mutated.
 // The screen reader's test (a desktop with Orca, two minutes or more) runs only once the others
-// have passed: most mutants fail one of those within seconds.
+// have passed: most mutants fail one of those within seconds. TARVELO_MUTATION_SCREEN_READER=0
+// leaves it out, for a first run over many mutants whose survivors then run again with it.
 const slowFiles = ['screen-reader.test.mjs'];
+const withSlow = process.env.TARVELO_MUTATION_SCREEN_READER !== '0';
 const testFiles = fs.readdirSync('tests/web').filter((file) => file.endsWith('.test.mjs') &&
   !['engines.test.mjs', 'folder.test.mjs'].includes(file)).sort();
 const phases = [testFiles.filter((file) => !slowFiles.includes(file)),
-  testFiles.filter((file) => slowFiles.includes(file))]
+  testFiles.filter((file) => withSlow && slowFiles.includes(file))]
   .map((files) => files.map((file) => path.join('tests/web', file)));
 
 let failed = false;
@@ -84,7 +86,7 @@ const timer = setTimeout(() => stop(`no end after ${limitSeconds} s`), limitSeco
 let failedTest = null;
 let status = 0;
 for (const files of phases) {
-  if (failed || status !== 0) break;
+  if (failed || status !== 0 || files.length === 0) break;
   // The test runner leads a process group of its own with the test files' processes, so one
   // signal reaches them all; each closes its Chromium on SIGTERM.
   run = spawn(process.execPath,

@@ -17,10 +17,11 @@ export default {
   // the normal run was the runner's own, before the shards (and Stryker's took no time).
   timeoutMS: 540000,
   timeoutFactor: 1.5,
-  // The sandbox needs the scripts (and the bundler beside them), the page tests and their
-  // recorded sessions only.
+  // The sandbox needs the scripts (and the bundler beside them), the page tests, their recorded
+  // sessions, the README's screenshots they compare with, and the help lines' renderer.
   ignorePatterns: ['/*', '!/web', '!/tests', '/tests/*', '!/tests/web', '!/tests/transcripts',
-    '!/tests/mutation', '!/package.json'],
+    '!/tests/mutation', '!/package.json', '!/docs', '!/scripts', '/scripts/*',
+    '!/scripts/help-lines'],
   tempDirName: `${output}/sandboxes`,
   reporters: ['clear-text', 'progress', 'html', 'json'],
   htmlReporter: { fileName: `${output}/report.html` },
