@@ -34,10 +34,12 @@ const page = path.join(scratch, 'page');
 const modules = path.join(scratch, 'page-modules');
 fs.cpSync(builtPage, page, { recursive: true });
 fs.cpSync(path.join(builtPage, '../page-modules'), modules, { recursive: true });
+const mutated = new Set();
 for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js'))) {
   if (!fs.existsSync(path.join(modules, name))) continue;  // not part of the page
   const script = fs.readFileSync(path.join('web', name), 'utf8');
   const header = script.indexOf(strykerHeader);
+  if (header >= 0) mutated.add(name);
   fs.writeFileSync(path.join(modules, name),
     header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
 }
@@ -51,8 +53,24 @@ execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(
 // leaves it out, for a first run over many mutants whose survivors then run again with it.
 const slowFiles = ['screen-reader.test.mjs'];
 const withSlow = process.env.TARVELO_MUTATION_SCREEN_READER !== '0';
+// The test files that drive most of a script's lines go first, so that most mutants fail
+// within seconds; the rest follow in the order of their names.
+const firstFor = {
+  'blink.js': ['help', 'screens'],
+  'controls.js': ['views', 'accessibility', 'typing'],
+  'help.js': ['help', 'accessibility', 'document'],
+  'keys.js': ['typing', 'phone', 'views'],
+  'page.js': ['views', 'first-frame', 'guide'],
+  'plain.js': ['guide', 'views', 'accessibility', 'phone'],
+  'run.js': ['typing', 'transcripts', 'bridge'],
+  'screen.js': ['screens', 'typing', 'bell'],
+};
+const first = [...mutated].flatMap((name) => firstFor[name] ?? [])
+  .map((name) => `${name}.test.mjs`);
+const rank = (file) => (first.includes(file) ? first.indexOf(file) : first.length);
 const testFiles = fs.readdirSync('tests/web').filter((file) => file.endsWith('.test.mjs') &&
-  !['engines.test.mjs', 'folder.test.mjs'].includes(file)).sort();
+  !['engines.test.mjs', 'folder.test.mjs'].includes(file)).sort()
+  .sort((a, b) => rank(a) - rank(b));
 const phases = [testFiles.filter((file) => !slowFiles.includes(file)),
   testFiles.filter((file) => withSlow && slowFiles.includes(file))]
   .map((files) => files.map((file) => path.join('tests/web', file)));
