@@ -189,6 +189,10 @@ describe('the keyboard alone', () => {
     await session.settle();
     assert.equal(await cursorColumn(), columnBefore, 'the cursor where it was');
     await session.page.click('#screen');
+    // A plain Tab stays in the screen: the line editor types blanks up to its next stop.
+    await session.press('Tab');
+    assert.equal(await focused(), 'screen', 'a plain Tab stays in the screen');
+    assert.equal(await cursorColumn(), columnBefore + 8, 'the blanks of a Tab typed');
     await session.answer('');
     assert.equal((await session.screen()).text(4).trim(), statements[0]);
     const hint = await session.page.$eval('#screen-hint', (line) => ({
