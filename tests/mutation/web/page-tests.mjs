@@ -44,6 +44,13 @@ for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js')))
     header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
 }
 execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(page, 'page.js')]);
+// The console's screen module gives the build the query that chooses the view, in index.html:
+// a mutant of it makes that page again as the build does, with the help lines filled in.
+if (mutated.has('screen.js')) {
+  execFileSync(process.execPath, ['web/page_html.mjs', 'web/index.html', 'web/page.css', modules,
+    path.join(page, 'index.html')]);
+  execFileSync(process.execPath, ['scripts/help-lines', page, 'web/help-lines.json'], { stdio: 'ignore' });
+}
 
 // Every test file but the one of the other browser engines (Firefox and WebKit run the same
 // scripts as Chromium, and starting them, WebKit under Xvfb, takes a third of a run's time) and
