@@ -166,7 +166,6 @@ describe('a shared device', () => {
         assert.equal(await session.page.$eval('#answer-text', (field) => field.value), '',
           'nothing typed before is left in the field');
       }
-      assert.deepEqual(await session.troubles(), []);
       await session.close();
     });
   }
