@@ -44,6 +44,33 @@ for (const name of fs.readdirSync('web').filter((file) => file.endsWith('.js')))
     header < 0 ? script : script.slice(0, header) + switchOn + script.slice(header));
 }
 execFileSync(process.execPath, ['web/bundle.mjs', modules, 'page.js', path.join(page, 'page.js')]);
+// The page's own scripts that the build links into tarvelo.js (src/browser/): compiled_wasm.js
+// at its top as written, shared_wasm.pre.js inside the module with its blanks taken out. A
+// mutated one takes the place of its linked text in the copy's tarvelo.js; the run leaves the
+// scripts as linked beside the page folder, in page-linked/.
+const linkedPlaces = {
+  'compiled_wasm.js': (program, linked) => [program.indexOf(linked), linked.length],
+  'shared_wasm.pre.js': (program) => {
+    const start = program.indexOf('Module["instantiateWasm"]=');
+    return [start, program.indexOf('return{}};', start) + 'return{}};'.length - start];
+  },
+};
+const linkedDir = path.join(builtPage, '../page-linked');
+for (const [name, place] of Object.entries(linkedPlaces)) {
+  const source = path.join('src/browser', name);
+  if (!fs.existsSync(source)) continue;
+  const script = fs.readFileSync(source, 'utf8');
+  const header = script.indexOf(strykerHeader);
+  if (header < 0) continue;
+  mutated.add(name);
+  const programFile = path.join(page, 'tarvelo.js');
+  const program = fs.readFileSync(programFile, 'utf8');
+  const [start, length] = place(program, fs.readFileSync(path.join(linkedDir, name), 'utf8'));
+  if (start < 0 || length <= 0) throw new Error(`${name} not found in tarvelo.js`);
+  fs.writeFileSync(programFile, program.slice(0, start) + script.slice(0, header) + switchOn +
+    script.slice(header) + '\n' + program.slice(start + length));
+}
+
 // The console's screen module gives the build the query that chooses the view, in index.html:
 // a mutant of it makes that page again as the build does, with the help lines filled in.
 if (mutated.has('screen.js')) {
@@ -71,6 +98,8 @@ const firstFor = {
   'plain.js': ['guide', 'views', 'accessibility', 'phone'],
   'run.js': ['typing', 'transcripts', 'bridge'],
   'screen.js': ['screens', 'typing', 'bell'],
+  'compiled_wasm.js': ['privacy', 'views', 'first-frame'],
+  'shared_wasm.pre.js': ['views', 'privacy', 'typing'],
 };
 const first = [...mutated].flatMap((name) => firstFor[name] ?? [])
   .map((name) => `${name}.test.mjs`);

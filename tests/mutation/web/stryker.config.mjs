@@ -1,10 +1,11 @@
-// Mutation testing of the page's scripts: Stryker plants one change at a time in web/*.js and
-// runs the page tests (tests/web/, headless Chromium) against a page folder holding the mutated
-// scripts. Started by tests/mutation/web/run from the repository's root.
+// Mutation testing of the page's scripts: Stryker plants one change at a time in web/*.js (or in
+// src/browser/*.js, which the build links into tarvelo.js) and runs the page tests (tests/web/,
+// headless Chromium) against a page folder holding the mutated scripts. Started by
+// tests/mutation/web/run from the repository's root.
 const output = process.env.TARVELO_MUTATION_DIR ?? 'build-mutation-web';
 
 export default {
-  mutate: ['web/**/*.js'],
+  mutate: ['web/**/*.js', 'src/browser/*.js'],
   testRunner: 'command',
   commandRunner: { command: 'node tests/mutation/web/page-tests.mjs' },
   coverageAnalysis: 'off',
@@ -21,7 +22,7 @@ export default {
   // sessions, the README's screenshots they compare with, and the help lines' renderer.
   ignorePatterns: ['/*', '!/web', '!/tests', '/tests/*', '!/tests/web', '!/tests/transcripts',
     '!/tests/mutation', '!/package.json', '!/docs', '!/scripts', '/scripts/*',
-    '!/scripts/help-lines'],
+    '!/scripts/help-lines', '!/src', '/src/*', '!/src/browser'],
   tempDirName: `${output}/sandboxes`,
   reporters: ['clear-text', 'progress', 'html', 'json'],
   htmlReporter: { fileName: `${output}/report.html` },
