@@ -125,6 +125,9 @@ describe('a shared device', () => {
       run: async (session) => {
         await session.tap('Continue');
         for (const answer of results[2].answers) await tapAnswer(session, answer);
+        // An answer typed at the exit prompt and not sent.
+        await session.page.tap('#type-instead');
+        await session.page.type('#answer-text', 'my name');
       },
       shown: async (session) => ({ log: (await session.logLines()).join(' | '),
         prompt: await session.prompt() }) },
@@ -158,7 +161,11 @@ describe('a shared device', () => {
       const shown = await view.shown(session);
       assert.doesNotMatch(shown.log, /very serious statement|1\. I feel/);
       assert.match(shown.log, /DEPRESSION TEST/);
-      if (view.fragment === '') assert.equal(shown.prompt, 'To begin, push <ENTER>');
+      if (view.fragment === '') {
+        assert.equal(shown.prompt, 'To begin, push <ENTER>');
+        assert.equal(await session.page.$eval('#answer-text', (field) => field.value), '',
+          'nothing typed before is left in the field');
+      }
       await session.close();
     });
   }

@@ -25,10 +25,26 @@ const phones = [
   { name: '390 x 844', device: phone },
 ];
 
-// The taps of a whole run in the plain view.
-async function tapThrough(session, answers) {
+// The taps of a whole run in the plain view (`beforeLast` done before the last). Gives how far
+// the page moved with the last one (the top of the line answered before it, in the viewport,
+// before and after) and where the result and its call link would stand had it not moved.
+async function tapThrough(session, answers, beforeLast = async () => {}) {
   await session.tap('Continue');
-  for (const answer of answers) await session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+  const tapAnswer = (answer) => session.tap(answer === '1' ? 'YES (1)' : 'NO (0)');
+  for (const answer of answers.slice(0, -1)) await tapAnswer(answer);
+  await beforeLast();
+  const line = await session.page.$('#log > p:last-of-type');
+  const lineTop = () => line.evaluate((element) => element.getBoundingClientRect().top);
+  const before = await lineTop();
+  await tapAnswer(answers.at(-1));
+  const moved = before - await lineTop();
+  const result = await session.page.$eval('.result', (block) => ({
+    top: block.getBoundingClientRect().top,
+    callBottom: block.querySelector('.help-call').getBoundingClientRect().bottom,
+    viewport: innerHeight,
+  }));
+  return { moved, top: result.top, unmovedTop: result.top + moved,
+    unmovedCallBottom: result.callBottom + moved, viewport: result.viewport };
 }
 
 describe('help beside the result, plain view', () => {
@@ -36,9 +52,16 @@ describe('help beside the result, plain view', () => {
     for (const result of results) {
       test(`${result.name} at ${name}: the verdict and the call link in sight`, async () => {
         const session = await PageSession.open(suite.browser, suite.server.url, device);
-        await tapThrough(session, result.answers);
+        const scroll = await tapThrough(session, result.answers);
         const place = await session.evaluate(resultPlaceInPage);
         assertHelpInSight(place, `${result.name} at ${name}`);
+        // The page moves only where the verdict's top or the call link would be out of sight,
+        // and then brings the result's top up to the window's top (less its margin).
+        if (scroll.unmovedTop >= 0 && scroll.unmovedCallBottom <= scroll.viewport) {
+          assert.equal(scroll.moved, 0, `the page stays: ${JSON.stringify(scroll)}`);
+        } else {
+          assert.ok(scroll.top >= 0 && scroll.top < 16, `the result at the top: ${JSON.stringify(scroll)}`);
+        }
         assert.equal(place.alert, result === results[2], 'only the serious verdict is an alert');
         assert.deepEqual(place.links, ['tel:988', 'sms:988']);
         const block = await session.page.$eval('.result', (element) => ({
@@ -57,6 +80,24 @@ describe('help beside the result, plain view', () => {
       });
     }
   }
+
+  // With a 32 px font on a phone held sideways the question and its buttons are taller than
+  // the window: a person who scrolled down to the last button would find the result written
+  // above the window's top, with the call link in sight under it.
+  test('a large font, the phone held sideways: a result above the window is brought down', async () => {
+    const session = await PageSession.open(suite.browser, suite.server.url,
+      { ...phone, viewport: { ...phone.viewport, width: 740, height: 360 } });
+    const cdp = await session.page.createCDPSession();
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
+    const scroll = await tapThrough(session, results[2].answers, () => session.page.evaluate(
+      () => window.scrollTo(0, document.documentElement.scrollHeight)));
+    assert.ok(scroll.unmovedTop < 0 && scroll.unmovedCallBottom <= scroll.viewport,
+      `the result would start above the window: ${JSON.stringify(scroll)}`);
+    assert.ok(scroll.top >= 0 && scroll.top < 32, `the result at the top: ${JSON.stringify(scroll)}`);
+    const { firstLine } = await session.evaluate(resultPlaceInPage);
+    assert.ok(firstLine.top >= 0 && firstLine.bottom <= scroll.viewport, 'the verdict in sight');
+    await session.close();
+  });
 });
 
 describe('help beside the result, console view', () => {

@@ -278,7 +278,7 @@ describe('screens', () => {
     await session.page.waitForFunction(() =>
       document.getElementById('screen').getBoundingClientRect().width < 690, { timeout: 2000 });
     const smaller = await shotAt(0.75);
-    assert.ok(smaller.width < shown.width, 'the screen got smaller');
+    assert.ok(smaller.width < shown.width && smaller.height < shown.height, 'the screen got smaller');
     assert.equal(pixelsOf(smaller, cga.green), 0, 'no green in the second half, smaller');
     assert.deepEqual(await coversOffTheirCells(), { runs: 1, covers: 1, off: 0 }, 'smaller');
     assert.ok(pixelsOf(await shotAt(0.25), cga.green) > 20, 'green text in the first half, smaller');

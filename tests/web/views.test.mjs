@@ -189,6 +189,10 @@ describe('the keyboard alone', () => {
     await session.settle();
     assert.equal(await cursorColumn(), columnBefore, 'the cursor where it was');
     await session.page.click('#screen');
+    // A plain Tab stays in the screen: the line editor types blanks up to its next stop.
+    await session.press('Tab');
+    assert.equal(await focused(), 'screen', 'a plain Tab stays in the screen');
+    assert.equal(await cursorColumn(), columnBefore + 8, 'the blanks of a Tab typed');
     await session.answer('');
     assert.equal((await session.screen()).text(4).trim(), statements[0]);
     const hint = await session.page.$eval('#screen-hint', (line) => ({
@@ -301,6 +305,7 @@ describe('without WebAssembly', () => {
         message: document.getElementById('no-wasm').innerText,
         views: [...document.querySelectorAll('section')].filter((view) => !view.hidden).length,
         switchShown: !document.getElementById('view-switch').hidden,
+        loadingShown: !document.getElementById('loading').hidden,
         consoleStarted: document.querySelector('script[src="xterm.js"]') !== null,
         links: [...document.querySelectorAll('#no-wasm a[href^="tel:"], #no-wasm a[href^="sms:"]')]
           .filter((link) => link.getBoundingClientRect().height > 0)
@@ -309,6 +314,7 @@ describe('without WebAssembly', () => {
       assert.match(shown.message, /needs WebAssembly/);
       assert.equal(shown.views, 0, 'no blank box');
       assert.equal(shown.switchShown, false, 'no switch to a view that cannot run');
+      assert.equal(shown.loadingShown, false, 'no loading line left beside the message');
       assert.deepEqual([...new Set(shown.links)].sort(),
         [...new Set(defaultHelpLines.flatMap(numberLinks))].sort(), 'the help lines\' numbers');
       assert.equal(shown.consoleStarted, c.consoleStarted, `xterm.js run; ${requested.join(' ')}`);
